@@ -144,6 +144,48 @@ struct Matrix {
         return r;
     }
 
+    /// Rotation about the across axis by pitch p: forward (0, 0, 1) becomes (0, sin p, cos p) (bow up).
+    static Matrix RotationX(float pitch) {
+        Matrix r;
+        const float c = std::cos(pitch);
+        const float s = std::sin(pitch);
+        r.m[1][1] = c;
+        r.m[1][2] = -s;
+        r.m[2][1] = s;
+        r.m[2][2] = c;
+        return r;
+    }
+    /// Rotation about the forward axis by roll r: up (0, 1, 0) becomes (−sin r, cos r, 0).
+    static Matrix RotationZ(float roll) {
+        Matrix r;
+        const float c = std::cos(roll);
+        const float s = std::sin(roll);
+        r.m[0][0] = c;
+        r.m[0][1] = s;
+        r.m[1][0] = -s;
+        r.m[1][1] = c;
+        return r;
+    }
+    /// Right-handed rotation by angle about a unit axis; about +y this is RotationY(−angle).
+    static Matrix RotationAxis(const Vec3& axis, float angle) {
+        const Vec3 k = axis.Normalized();
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const float t = 1.0f - c;
+        Matrix r;
+        // Row-vector form: the transpose of the column-vector rotation.
+        r.m[0][0] = c + t * k.x * k.x;
+        r.m[1][0] = t * k.x * k.y - s * k.z;
+        r.m[2][0] = t * k.x * k.z + s * k.y;
+        r.m[0][1] = t * k.x * k.y + s * k.z;
+        r.m[1][1] = c + t * k.y * k.y;
+        r.m[2][1] = t * k.y * k.z - s * k.x;
+        r.m[0][2] = t * k.x * k.z - s * k.y;
+        r.m[1][2] = t * k.y * k.z + s * k.x;
+        r.m[2][2] = c + t * k.z * k.z;
+        return r;
+    }
+
     Matrix operator*(const Matrix& o) const {
         Matrix r;
         for (int i = 0; i < 4; ++i) {
