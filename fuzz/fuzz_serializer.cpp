@@ -3,31 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "ChunkTree.h"
-#include "Core/ErrorLog.h"
+#include "ImportCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Core::ErrorLog::SetEcho(false);
-        CoreFramework::Serializer::SetDumpEnabled(false);
-        return true;
-    }();
-    (void)quiet;
-
     ChunkTree tree;
-    std::string text(reinterpret_cast<const char*>(data), size);
-    const int result = tree.Import(text);
-    if (result != 0 && result != 1 && result != 109 && result != 112) {
-        __builtin_trap();
-    }
-    std::string written = tree.Export();
     ChunkTree fresh;
-    fresh.Import(written);
-
+    CheckTextImport(tree, fresh, data, size);
     CoreFramework::BitStream stream(data, size);
     fresh.ReadBinary(stream);
-    Core::ErrorLog::Clear();
     return 0;
 }
