@@ -6,8 +6,8 @@
 
 #include "../tests/support/FakeHelmVessel.h"
 #include "../tests/support/FixedPiecesBehavior.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmConfigurationKeys.h"
 #include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
@@ -54,7 +54,7 @@ void BuildManoeuvre(Behavior& behaviour, float phase) {
 struct BenchVessel {
     explicit BenchVessel(int variant) {
         const float turn = 0.37f * static_cast<float>(variant);
-        vessel.bools[HelmConfigurationKeys::DoPreviousActionCheck] = true;
+        vessel.bools[VesselKey::DoPreviousActionCheck] = true;
         vessel.SetYaw(std::remainder(turn, kTwoPi));
         vessel.position = {10.0f * static_cast<float>(variant), 0.0f, 0.0f};
         const float bearing = std::remainder(0.9f * turn, kTwoPi);

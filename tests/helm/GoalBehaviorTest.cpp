@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Core/ErrorLog.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmConfigurationKeys.h"
 #include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         Core::ErrorLog::SetEcho(false);
         Core::ErrorLog::Clear();
-        vessel.bools[HelmConfigurationKeys::DoPreviousActionCheck] = false;
+        vessel.bools[VesselKey::DoPreviousActionCheck] = false;
     }
 
     /// Direction of a relative bearing from the vessel's heading (positive to port).

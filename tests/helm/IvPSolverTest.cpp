@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Core/ErrorLog.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmConfigurationKeys.h"
 #include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IllegalActionIvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         Core::ErrorLog::SetEcho(false);
         Core::ErrorLog::Clear();
-        vessel.bools[HelmConfigurationKeys::DoPreviousActionCheck] = false;
+        vessel.bools[VesselKey::DoPreviousActionCheck] = false;
     }
 
     /// A behaviour of the given priority whose pieces the builder makes.
@@ -141,7 +141,7 @@ TEST_F(IvPSolverTest, PreviousActionIsKeptUnlessTheNewOptimumIsTwoPercentBetter)
         {"more than 2 % better", true, 8.0f, 0.2f, false},
     };
     for (const Case& c : cases) {
-        vessel.bools[HelmConfigurationKeys::DoPreviousActionCheck] = c.check;
+        vessel.bools[VesselKey::DoPreviousActionCheck] = c.check;
         IvPSolver solver(&vessel);
         const float offset = c.offset;
         Add(solver, [offset](Behavior& b) {
@@ -226,7 +226,7 @@ TEST_F(IvPSolverTest, BuildBehavioursFollowsTheConfiguration) {
     solver.BuildBehaviours();
     ASSERT_EQ(1u, solver.GetBehaviours().size());
     EXPECT_NE(nullptr, dynamic_cast<GoalBehavior*>(solver.GetBehaviour(0)));
-    vessel.bools[HelmConfigurationKeys::HasGoalBehavior] = false;
+    vessel.bools[VesselKey::HasGoalBehavior] = false;
     solver.BuildBehaviours();
     EXPECT_TRUE(solver.GetBehaviours().empty());
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Core/ErrorLog.h"
-#include "aimain/vessels/helm/HelmConfigurationKeys.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/IllegalActionIvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
@@ -28,7 +28,7 @@ TEST(SpeedCommandBehavior, ForbidsSpeedsFurtherThanOneFromTheCommand) {
                                      {0.0f, 0.0f, false, true}};
     for (const Case& c : cases) {
         FakeHelmVessel vessel;
-        vessel.bools[HelmConfigurationKeys::DoPreviousActionCheck] = false;
+        vessel.bools[VesselKey::DoPreviousActionCheck] = false;
         IvPSolver solver(&vessel);
         auto* behaviour = new SpeedCommandBehavior(&vessel, c.commanded);
         solver.AddBehaviour(behaviour);
@@ -52,8 +52,8 @@ TEST(SpeedCommandBehavior, ForbidsSpeedsFurtherThanOneFromTheCommand) {
 
 TEST(SpeedCommandBehavior, KeepsItsPiecesAcrossSolvesAndSettingsFromTheConfiguration) {
     FakeHelmVessel vessel;
-    vessel.bools[HelmConfigurationKeys::SpeedCommandBehaviorEnabled] = false;
-    vessel.floats[HelmConfigurationKeys::SpeedCommandBehaviorPriority] = 2.5f;
+    vessel.bools[VesselKey::SpeedCommandBehaviorEnabled] = false;
+    vessel.floats[VesselKey::SpeedCommandBehaviorPriority] = 2.5f;
     IvPSolver solver(&vessel);
     auto* behaviour = new SpeedCommandBehavior(&vessel, 4.0f);
     EXPECT_FALSE(behaviour->IsEnabled());

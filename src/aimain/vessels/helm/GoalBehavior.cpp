@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "aimain/vessels/helm/HelmConfigurationKeys.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/HelmVessel.h"
 #include "aimain/vessels/helm/WaypointQueue.h"
@@ -29,7 +29,7 @@ constexpr float kSharpTurn = 2.0f;
 }  // namespace
 
 GoalBehavior::GoalBehavior(HelmVessel* vessel) : Behavior(vessel) {
-    ReadSettings(HelmConfigurationKeys::GoalBehaviorEnabled, HelmConfigurationKeys::GoalBehaviorPriority);
+    ReadSettings(VesselKey::GoalBehaviorEnabled, VesselKey::GoalBehaviorPriority);
 }
 
 GoalBehavior::~GoalBehavior() = default;

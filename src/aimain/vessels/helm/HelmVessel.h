@@ -28,7 +28,7 @@ public:
     virtual float GetSpeedForTurnRate(float turnRate) const = 0;
     virtual float GetTurnDiameter(float speed) const = 0;
 
-    // The agent configuration, read by key id (see HelmConfigurationKeys).
+    // The agent configuration, read by key id (see VesselKey).
     virtual bool GetConfigurationBool(int key) const = 0;
     virtual float GetConfigurationFloat(int key) const = 0;
 

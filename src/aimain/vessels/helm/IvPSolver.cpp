@@ -4,9 +4,9 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/Behavior.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmConfigurationKeys.h"
 #include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/HelmVessel.h"
 #include "aimain/vessels/helm/IvPPiece.h"
@@ -32,7 +32,7 @@ IvPSolver::IvPSolver(HelmVessel* vessel)
     : _vessel(vessel),
       _bestScore(-FLT_MAX),
       _previousScore(-FLT_MAX),
-      _doPreviousActionCheck(vessel->GetConfigurationBool(HelmConfigurationKeys::DoPreviousActionCheck)) {}
+      _doPreviousActionCheck(vessel->GetConfigurationBool(VesselKey::DoPreviousActionCheck)) {}
 
 IvPSolver::~IvPSolver() {
     DeleteBehaviours();
@@ -48,7 +48,7 @@ void IvPSolver::DeleteBehaviours() {
 
 void IvPSolver::BuildBehaviours() {
     DeleteBehaviours();
-    if (_vessel->GetConfigurationBool(HelmConfigurationKeys::HasGoalBehavior)) {
+    if (_vessel->GetConfigurationBool(VesselKey::HasGoalBehavior)) {
         AddBehaviour(new GoalBehavior(_vessel));
     }
     // The environment-avoidance behaviour (HasEnvironmentAvoidanceBehavior) joins here once it exists.

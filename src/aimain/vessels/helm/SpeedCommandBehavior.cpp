@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "aimain/vessels/helm/HelmConfigurationKeys.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/HelmVessel.h"
 #include "aimain/vessels/helm/IllegalActionIvPPiece.h"
@@ -11,8 +11,7 @@ using HelmGeometry::kPi;
 
 SpeedCommandBehavior::SpeedCommandBehavior(HelmVessel* vessel, float commandedSpeed)
     : Behavior(vessel), _commandedSpeed(commandedSpeed) {
-    ReadSettings(HelmConfigurationKeys::SpeedCommandBehaviorEnabled,
-                 HelmConfigurationKeys::SpeedCommandBehaviorPriority);
+    ReadSettings(VesselKey::SpeedCommandBehaviorEnabled, VesselKey::SpeedCommandBehaviorPriority);
 }
 
 SpeedCommandBehavior::~SpeedCommandBehavior() {
