@@ -145,8 +145,8 @@ TEST_F(GoalBehaviorTest, BestYawTurnsTowardsTheGateWhateverTheHeading) {
             EXPECT_GT(window.hi, bearing);
             ExpectPiecesTileTheActionSpace(*goal);
             const HelmAction action = solver.GetAction();
-            EXPECT_GT(action.yaw * bearing, 0.0f);
-            EXPECT_NEAR(Wrap(window.aimAngle), action.yaw, 1e-4f);
+            EXPECT_GT(action.yawChange * bearing, 0.0f);
+            EXPECT_NEAR(Wrap(window.aimAngle), action.yawChange, 1e-4f);
             EXPECT_NEAR(0.8f, action.score, 1e-5f);
             EXPECT_FLOAT_EQ(window.desiredSpeed, action.speed);
         }
@@ -171,7 +171,7 @@ TEST_F(GoalBehaviorTest, AimAcrossTheSternLineStaysInsideAGateAstern) {
     ExpectPiecesTileTheActionSpace(*goal);
     // Straight ahead lies opposite the gate: about nothing.
     EXPECT_LT(UtilityAt(*goal, 0.0f, 5.0f), 0.05f);
-    EXPECT_NEAR(Wrap(window.aimAngle), solver.GetAction().yaw, 1e-4f);
+    EXPECT_NEAR(Wrap(window.aimAngle), solver.GetAction().yawChange, 1e-4f);
     EXPECT_NEAR(0.8f, solver.GetAction().score, 1e-5f);
 }
 

@@ -51,7 +51,7 @@ TEST(IvPPiece, ArgMaxTakesTheBoundTheSlopePointsToAndTheMiddleWhenFlat) {
     for (const Case& c : cases) {
         const IvPPiece piece(-0.5f, 0.5f, 2.0f, 10.0f, c.yawSlope, c.speedSlope, 0.25f);
         const HelmAction best = piece.ArgMax();
-        EXPECT_FLOAT_EQ(c.yaw, best.yaw) << c.yawSlope;
+        EXPECT_FLOAT_EQ(c.yaw, best.yawChange) << c.yawSlope;
         EXPECT_FLOAT_EQ(c.speed, best.speed) << c.speedSlope;
         EXPECT_FLOAT_EQ(piece.Evaluate(c.yaw, c.speed), best.score);
     }

@@ -39,7 +39,7 @@ protected:
 };
 
 void ExpectAction(const HelmAction& expected, const HelmAction& actual) {
-    EXPECT_FLOAT_EQ(expected.yaw, actual.yaw);
+    EXPECT_FLOAT_EQ(expected.yawChange, actual.yawChange);
     EXPECT_FLOAT_EQ(expected.speed, actual.speed);
     EXPECT_FLOAT_EQ(expected.score, actual.score);
 }
@@ -47,7 +47,7 @@ void ExpectAction(const HelmAction& expected, const HelmAction& actual) {
 TEST_F(IvPSolverTest, NoBehaviourMeansNoDecision) {
     IvPSolver solver(&vessel);
     solver.Solve();
-    ExpectAction(HelmAction::None(), solver.GetAction());
+    ExpectAction(HelmAction{}, solver.GetAction());
     EXPECT_EQ(0, solver.GetEvaluatedCount());
 }
 
@@ -68,7 +68,7 @@ TEST_F(IvPSolverTest, PiecesThatOnlyTouchNeverCombine) {
         Add(solver, [gap](Behavior& b) { b.AddLinearPiece(gap, kPi, 0.0f, 15.0f, 0.0f, 0.0f, 1.0f); });
         solver.Solve();
         EXPECT_EQ(0, solver.GetEvaluatedCount()) << gap;
-        ExpectAction(HelmAction::None(), solver.GetAction());
+        ExpectAction(HelmAction{}, solver.GetAction());
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(IvPSolverTest, EqualScoresKeepTheFirstLeafReached) {
         });
         solver.Solve();
         EXPECT_EQ(2, solver.GetEvaluatedCount());
-        EXPECT_FLOAT_EQ(portFirst ? kPi / 2.0f : -kPi / 2.0f, solver.GetAction().yaw);
+        EXPECT_FLOAT_EQ(portFirst ? kPi / 2.0f : -kPi / 2.0f, solver.GetAction().yawChange);
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(IvPSolverTest, PreviousYawIsTheWrappedTargetYawDifference) {
     vessel.yaw = 3.0f;
     vessel.targetYaw = -3.0f;
     solver.Solve();
-    EXPECT_NEAR(6.2831855f - 6.0f, solver.GetPreviousAction().yaw, 1e-6f);
+    EXPECT_NEAR(6.2831855f - 6.0f, solver.GetPreviousAction().yawChange, 1e-6f);
 }
 
 TEST_F(IvPSolverTest, AtLevelZeroOnlyGoalBehavioursJoinEnabled) {

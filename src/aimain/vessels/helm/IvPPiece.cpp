@@ -31,8 +31,8 @@ bool IvPPiece::EvaluateLeaf(const IvPPiece& piece, int index, IvPSolver& solver)
     }
     const HelmAction best = piece.ArgMax();
     const HelmAction previous = solver.GetPreviousAction();
-    if (piece.ContainsStrictly(previous.yaw, previous.speed)) {
-        solver.SetPreviousScore(piece.Evaluate(previous.yaw, previous.speed));
+    if (piece.ContainsStrictly(previous.yawChange, previous.speed)) {
+        solver.SetPreviousScore(piece.Evaluate(previous.yawChange, previous.speed));
     }
     solver.RecordLeaf(piece, best);
     return true;

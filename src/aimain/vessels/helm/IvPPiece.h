@@ -2,7 +2,7 @@
 // One piece of a helm behaviour's preference: a box over (relative yaw, speed) with a linear utility.
 
 #include "OrloMathLib/OrloMathLib.h"
-#include "aimain/vessels/helm/HelmAction.h"
+#include "aimain/vessels/HelmAction.h"
 #include "aimain/vessels/helm/HelmGeometry.h"
 
 class IvPSolver;

@@ -161,7 +161,7 @@ void IvPSolver::Expand(const Behavior& behaviour, const IvPPiece& combined, int 
 void IvPSolver::RecordLeaf(const IvPPiece& leaf, const HelmAction& best) {
     ++_evaluatedCount;
     if (best.score > _bestScore) {
-        _bestYaw = best.yaw;
+        _bestYaw = best.yawChange;
         _bestSpeed = best.speed;
         _bestScore = best.score;
     }
@@ -183,7 +183,7 @@ void IvPSolver::DeleteCollector() {
 }
 
 void IvPSolver::SetAction(const HelmAction& action) {
-    _bestYaw = action.yaw;
+    _bestYaw = action.yawChange;
     _bestSpeed = action.speed;
     _bestScore = action.score;
 }

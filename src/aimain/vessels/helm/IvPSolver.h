@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "aimain/vessels/helm/HelmAction.h"
+#include "aimain/vessels/HelmAction.h"
 
 class Behavior;
 class HelmVessel;
