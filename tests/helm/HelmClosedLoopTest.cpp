@@ -15,21 +15,13 @@ namespace {
 
 using HelmGeometry::kPi;
 using HelmGeometry::kTwoPi;
-using OrloMathLib::Vec2;
 using OrloMathLib::Vec3;
 
-/// Whether the horizontal segments p0-p1 and q0-q1 cross.
-bool SegmentsCross(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {
-    const Vec2 p = p1.XZ() - p0.XZ();
-    const Vec2 q = q1.XZ() - q0.XZ();
-    const float denominator = p.Cross(q);
-    if (std::fabs(denominator) < 1e-9f) {
-        return false;
-    }
-    const Vec2 start = q0.XZ() - p0.XZ();
-    const float t = start.Cross(q) / denominator;
-    const float u = start.Cross(p) / denominator;
-    return t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f;
+/// Whether the step from p0 to p1 crosses the segment q0-q1.
+bool StepCrosses(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {
+    Vec3 crossing;
+    float along = 0.0f;
+    return HelmGeometry::RayCrossesSegment(p0, p1 - p0, q0, q1, crossing, along) && along <= 1.0f;
 }
 
 // The helm in the loop: a vessel that turns at most 0.3 rad/s and changes speed by at most 0.5 m/s²
@@ -74,7 +66,7 @@ TEST(HelmClosedLoop, VesselSailsThroughEveryGateInTurn) {
             vessel.position = from + vessel.forward * (vessel.speed * dt);
 
             const Gate& gate = vessel.queue.waypoints.front().gate;
-            if (SegmentsCross(from, vessel.position, gate.endOne, gate.endTwo)) {
+            if (StepCrosses(from, vessel.position, gate.endOne, gate.endTwo)) {
                 vessel.queue.waypoints.erase(vessel.queue.waypoints.begin());
                 ++passed;
             }
