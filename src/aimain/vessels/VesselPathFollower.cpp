@@ -34,6 +34,14 @@ float HorizontalDistance(const Vec3& a, const Vec3& b) {
     return (a - b).HorizontalLength();
 }
 
+/// The point halfway between a gate's middle and its end on the starboard side of travel.
+Vec3 StarboardHalfPoint(const Gate& gate, const Vec3& travel) {
+    const Vec3 middle = (gate.endOne + gate.endTwo) * 0.5f;
+    const Vec3 port{-travel.z, 0.0f, travel.x};
+    const Vec3& starboardEnd = OnWater(gate.endOne - middle).Dot(port) < 0.0f ? gate.endOne : gate.endTwo;
+    return (middle + starboardEnd) * 0.5f;
+}
+
 }  // namespace
 
 VesselPathFollower::VesselPathFollower(Core::NavMesh* mesh, PathVessel* vessel,
@@ -278,28 +286,18 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
                             : starboardLowerBound < width && width < starboardUpperBound;
     waypoint.channelFlag = stayOnStarboard && !isGoal && inBand;
 
-    if (waypoint.channelFlag && !waypoint.isRegionEntry) {
-        // Halfway between the middle of the water and its starboard edge.
-        const Vec3 middle = (crossSection.endOne + crossSection.endTwo) * 0.5f;
-        waypoint.gate = crossSection;
-        waypoint.targetPoint = (middle + crossSection.endOne) * 0.5f;
-        waypoint.beyond = waypoint.sourcePoint + travel * kSteeringMergeDistance;
-    } else if (waypoint.channelFlag) {
-        // Halfway between the middle of the crossing edge and its starboard end.
-        const Vec3 middle = (waypoint.crossing.endOne + waypoint.crossing.endTwo) * 0.5f;
-        const Vec3 port{-travel.z, 0.0f, travel.x};
-        const Vec3 starboardEnd = OnWater(waypoint.crossing.endOne - middle).Dot(port) < 0.0f
-                                      ? waypoint.crossing.endOne
-                                      : waypoint.crossing.endTwo;
-        waypoint.gate = waypoint.crossing;
-        waypoint.targetPoint = (middle + starboardEnd) * 0.5f;
-        waypoint.beyond = waypoint.polygon != nullptr ? waypoint.polygon->GetCentre() : waypoint.sourcePoint;
-    } else {
-        waypoint.gate = waypoint.crossing;
-        waypoint.targetPoint = waypoint.sourcePoint;
-        // The polygon the edge leads into lies wholly beyond the edge's line; the next waypoint need not
-        // (on a triangulated mesh the line through an edge can pass beyond it).
-        waypoint.beyond = waypoint.polygon != nullptr ? waypoint.polygon->GetCentre() : waypoint.sourcePoint;
+    waypoint.gate = waypoint.crossing;
+    waypoint.targetPoint = waypoint.sourcePoint;
+    // The polygon the edge leads into lies wholly beyond the edge's line; the next waypoint need not
+    // (on a triangulated mesh the line through an edge can pass beyond it).
+    waypoint.beyond = waypoint.polygon != nullptr ? waypoint.polygon->GetCentre() : waypoint.sourcePoint;
+    if (waypoint.channelFlag) {
+        // A region entry keeps its edge: the vessel has to cross that very edge into the next region.
+        if (!waypoint.isRegionEntry) {
+            waypoint.gate = crossSection;
+            waypoint.beyond = waypoint.sourcePoint + travel * kSteeringMergeDistance;
+        }
+        waypoint.targetPoint = StarboardHalfPoint(waypoint.gate, travel);
     }
     waypoint.approachMargin =
         std::min(0.1f * waypoint.leg, kSteeringMergeDistance) * (waypoint.channelFlag ? 5.0f : 1.0f);
@@ -362,9 +360,6 @@ float VesselPathFollower::ReachAcross(const Core::NavPolygon* polygon, const Vec
 }
 
 void VesselPathFollower::ReevaluateAdjustedNodes() {
-    for (std::size_t i = 0; i < adjustedNodes.size(); ++i) {
-        adjustedNodes[i].targetPoint = adjustedNodes[i].sourcePoint;
-    }
     for (std::size_t i = 0; i < adjustedNodes.size(); ++i) {
         SteerWaypoint(i);
     }
