@@ -1,6 +1,7 @@
 #include "Channel/A3d_Channel.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Channel/A3dFileLoader.h"
 #include "Channel/A3dFileSaver.h"
@@ -19,6 +20,17 @@ void EraseOne(std::vector<A3d_Channel*>& list, A3d_Channel* channel) {
 }
 
 }  // namespace
+
+ChildCreation ChildCreation::Describe(const ChannelGuid& typeGuid, const char* typeName, const char* linkName,
+                                      int direction, bool userFlag) {
+    ChildCreation creation;
+    creation.typeGuid = typeGuid;
+    std::snprintf(creation.typeName, sizeof(creation.typeName), "%s", typeName ? typeName : "");
+    std::snprintf(creation.linkName, sizeof(creation.linkName), "%s", linkName ? linkName : "");
+    creation.direction = direction;
+    creation.userFlag = userFlag;
+    return creation;
+}
 
 A3d_Channel::A3d_Channel(const A3d_Channel& other)
     : _name(other._name), _childCreations(other._childCreations), _children(other._children) {

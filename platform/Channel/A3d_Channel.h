@@ -24,6 +24,10 @@ struct ChildCreation {
     bool userFlag = false;
     /// Position of the link on its channel; negative when the link has none.
     int linkIndex = 0;
+
+    /// A link definition; the type name is cut to 79 characters, the link name to 99.
+    static ChildCreation Describe(const ChannelGuid& typeGuid, const char* typeName, const char* linkName,
+                                  int direction, bool userFlag);
 };
 
 /// A node of the channel graph: evaluates to a float and links to child channels by index.

@@ -2,7 +2,6 @@
 // The engine's extension for channels with typed child links: link creation, checks and reading.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,12 +72,7 @@ public:
             return;
         }
         const unsigned index = _self->GetChildCreationCount();
-        ChildCreation creation;
-        creation.typeGuid = typeGuid;
-        std::snprintf(creation.typeName, sizeof(creation.typeName), "%s", typeName ? typeName : "");
-        std::snprintf(creation.linkName, sizeof(creation.linkName), "%s", name ? name : "");
-        creation.direction = direction;
-        creation.userFlag = flag;
+        ChildCreation creation = ChildCreation::Describe(typeGuid, typeName, name, direction, flag);
         creation.linkIndex = static_cast<int>(index);
         _self->SetChildCreationCount(index + 1);
         _self->SetChildCreateType(creation, index);
