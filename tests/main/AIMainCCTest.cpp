@@ -385,6 +385,33 @@ TEST_F(AIMainCCTest, LoopNeverHandsOutAnAgentTheTriggerRemoved) {
     EXPECT_EQ(nullptr, shared->GetRef());
 }
 
+TEST_F(AIMainCCTest, LoopChainedToARemoveCommandSkipsRemovedAgents) {
+    // A script that removes each agent the loop hands out, wired as an engine script would be:
+    // the loop's trigger fires a "remove by coreref" channel reading the same agent reference.
+    Aco_AIMainCC loop;
+    ChannelTestMain* main = MainFor(loop, 401);
+    main->SetNavMesh(reinterpret_cast<Core::NavMesh*>(main));
+    std::vector<AIAgentBase*> agents;
+    for (const char* name : {"a", "b", "c"}) {
+        agents.push_back(main->AddAgent(AddObject(name), nullptr));
+    }
+    Aco_CoreRef* agentRef = LinkRef(loop, 2);
+    auto* trigger = Link<Aco_TriggerChannel>(loop, 3);
+    Aco_AIMainCC remove;
+    remove.SetCurrentMode(203);
+    remove.LinkChild(0, loop.GetChild(0));
+    remove.LinkChild(1, agentRef);
+    trigger->AddTarget(&remove);
+
+    EXPECT_EQ(0, Run(loop));
+    // Index 0 removes a; index 1 is now c, which goes too; index 2 is past the end.
+    EXPECT_EQ(2u, trigger->GetFireCount());
+    ASSERT_EQ(1u, main->GetAgentsCount());
+    EXPECT_EQ(agents[1], main->AtAgent(0));
+    EXPECT_EQ(nullptr, agentRef->GetRef());
+    EXPECT_EQ(0.0f, remove.GetFloat());  // evaluated by the trigger in this render pass
+}
+
 TEST_F(AIMainCCTest, GetAgentBy3DObjectWritesOnlyAConnectedAgentLink) {
     Aco_AIMainCC channel;
     ChannelTestMain* main = MainFor(channel, 100);
