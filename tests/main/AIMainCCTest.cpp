@@ -318,6 +318,20 @@ TEST_F(AIMainCCTest, DestroyDeletesTheMainAndClearsTheLink) {
     EXPECT_EQ(106, Run(channel));
 }
 
+TEST_F(AIMainCCTest, AddAgentNeedsItsAgentLinkBeforeTheMesh) {
+    Aco_AIMainCC channel;
+    ChannelTestMain* main = MainFor(channel, 400);
+    LinkRef(channel, 1, AddObject("boat"));
+    EXPECT_EQ(105, Run(channel));
+    LinkRef(channel, 2);
+    EXPECT_EQ(1, Run(channel));
+    EXPECT_EQ(0u, main->GetAgentsCount());
+    EXPECT_EQ((std::vector<std::string>{
+                  "AIMainCC_AgentAdd.CGR[].Channel[AIMainCC_AgentAdd].MissingChildLink[2:AgentRef]",
+                  "AIMainCC_AgentAdd.CGR[].Channel[AIMainCC_AgentAdd].NoNavMesh!"}),
+              Messages());
+}
+
 TEST_F(AIMainCCTest, LoopHandsOutEveryAgentInOrderAndFiresTheTrigger) {
     Aco_AIMainCC channel;
     ChannelTestMain* main = MainFor(channel, 401);
