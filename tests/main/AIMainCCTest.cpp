@@ -306,15 +306,23 @@ TEST_F(AIMainCCTest, ReferenceLinksMustHoldTheRightKindOfObject) {
     }
 }
 
-TEST_F(AIMainCCTest, DestroyDeletesTheMainAndClearsTheLink) {
+TEST_F(AIMainCCTest, DestroyDeletesTheMainAndClearsEveryLinkToItAndItsAgents) {
     Aco_AIMainCC channel;
     channel.SetCurrentMode(1);
     auto* main = new ChannelTestMain();
+    main->SetNavMesh(reinterpret_cast<Core::NavMesh*>(main));
     Aco_CoreRef* mainRef = LinkRef(channel, 0, main);
+    Aco_CoreRef otherMainRef(main);
+    Aco_CoreRef agentRef(main->AddAgent(AddObject("boat"), nullptr));
+    Core::SceneObject* buoy = AddObject("buoy");
+    Aco_CoreRef objectRef(buoy);
     EXPECT_TRUE(Core::CoreEngine::Instance().IsRegistered(main));
     EXPECT_EQ(0, Run(channel));
     EXPECT_FALSE(Core::CoreEngine::Instance().IsRegistered(main));
     EXPECT_EQ(nullptr, mainRef->GetRef());
+    EXPECT_EQ(nullptr, otherMainRef.GetRef());
+    EXPECT_EQ(nullptr, agentRef.GetRef());
+    EXPECT_EQ(buoy, objectRef.GetRef());
     EXPECT_EQ(106, Run(channel));
 }
 
@@ -451,14 +459,16 @@ TEST_F(AIMainCCTest, RemoveCommands) {
     Core::SceneObject* boat = AddObject("boat");
     Core::SceneObject* tug = AddObject("tug");
     AIAgentBase* first = main->AddAgent(boat, nullptr);
-    main->AddAgent(boat, nullptr);
+    Aco_CoreRef secondBoatRef(main->AddAgent(boat, nullptr));
+    Aco_CoreRef tugRef(main->AddAgent(tug, nullptr));
     main->AddAgent(tug, nullptr);
-    main->AddAgent(tug, nullptr);
+    Aco_CoreRef firstRef(first);
 
     Aco_CoreRef* agentRef = LinkRef(byRef, 1, first);
     EXPECT_EQ(0, Run(byRef));
     EXPECT_EQ(3u, main->GetAgentsCount());
     EXPECT_EQ(nullptr, agentRef->GetRef());
+    EXPECT_EQ(nullptr, firstRef.GetRef());
 
     // An agent of another main: nothing removed, still 0.
     ChannelTestMain other;
@@ -475,12 +485,15 @@ TEST_F(AIMainCCTest, RemoveCommands) {
     LinkRef(byObject, 1, boat);
     EXPECT_EQ(0, Run(byObject));
     EXPECT_EQ(2u, main->GetAgentsCount());
+    EXPECT_EQ(nullptr, secondBoatRef.GetRef());
+    EXPECT_NE(nullptr, tugRef.GetRef());
 
     Aco_AIMainCC all;
     all.SetCurrentMode(202);
     LinkRef(all, 0, main);
     EXPECT_EQ(0, Run(all));
     EXPECT_EQ(0u, main->GetAgentsCount());
+    EXPECT_EQ(nullptr, tugRef.GetRef());
     EXPECT_TRUE(Messages().empty());
     Core::ErrorLog::Clear();
 }
