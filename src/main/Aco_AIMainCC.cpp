@@ -7,6 +7,7 @@
 #include "Channel/Aco_CoreRef.h"
 #include "Channel/ChannelTypes.h"
 #include "Core/I3DObject.h"
+#include "Core/NavMesh.h"
 #include "Core/RefSupport.h"
 #include "Core/Scenario.h"
 #include "aimain/AIAgentBase.h"
@@ -15,7 +16,6 @@
 #include "main/AIMainTypes.h"
 #include "main/CCEventListener.h"
 #include "main/DeployerCommands.h"
-#include "main/NavMeshLinks.h"
 
 template class MultiModeChannel<Aco_FloatChannel, Aco_AIMainCC>;
 
@@ -413,7 +413,7 @@ int Aco_AIMainCC::RunAgentAdd() {
             ShowMessage("NoNavMesh!");
             return kResultRefused;
         }
-        if (!NavMeshLinks::IsInitialized(*navMesh)) {
+        if (!navMesh->IsInitialized()) {
             ShowMessage("NoValidNavMesh!");
             return kResultRefused;
         }
@@ -511,15 +511,11 @@ int Aco_AIMainCC::RunRemoveAllAgents() {
 
 int Aco_AIMainCC::RunSetNavMesh() {
     return RunWithMain([this](AIMainBase& main) {
-        Core::RefSupport* ref = nullptr;
-        if (const int result = ReadRef(1, ref)) {
+        Core::NavMesh* navMesh = nullptr;
+        if (const int result = ReadRef(1, navMesh)) {
             return result;
         }
-        Core::NavMesh* navMesh = NavMeshLinks::FromRef(ref);
-        if (navMesh == nullptr) {
-            return ShowLinkInvalid(1);
-        }
-        if (!NavMeshLinks::IsInitialized(*navMesh)) {
+        if (!navMesh->IsInitialized()) {
             ShowMessage("NoInitializedMesh");
             return kResultInvalidForAI;
         }
@@ -533,7 +529,8 @@ int Aco_AIMainCC::RunGetNavMesh() {
         Aco_CoreRef* navMeshRef = nullptr;
         const int result = FindOutputRef(1, false, navMeshRef);
         if (navMeshRef != nullptr) {
-            SetOrResetRef(*navMeshRef, NavMeshLinks::ToRef(main.GetNavMesh()));
+            // A mesh is handed to scripts through its engine reference side.
+            SetOrResetRef(*navMeshRef, dynamic_cast<Core::RefSupport*>(main.GetNavMesh()));
         }
         return result;
     });
