@@ -48,7 +48,8 @@ bool AIMainVessels::Update(float dt) {
         return true;
     }
     const unsigned count = GetAgentsCount();
-    for (unsigned i = 0; i < count; ++i) {
+    // An event listener may remove agents meanwhile: stay within the list as it is now.
+    for (unsigned i = 0; i < count && i < _agents.size(); ++i) {
         AIAgentVessel* agent = _agents[i];
         agent->PreUpdate(dt);
         if (agent->doUpdateEveryFrame && i != nextScheduledAgent && dt < 1.0f) {
@@ -57,15 +58,15 @@ bool AIMainVessels::Update(float dt) {
     }
     if (dt > 1.0f) {
         StartCycle(true, dt);
-    } else if (nextScheduledAgent < count) {
+    } else if (nextScheduledAgent < count && nextScheduledAgent < _agents.size()) {
         _agents[nextScheduledAgent]->Update(dt);
         ++nextScheduledAgent;
     } else {
         nextScheduledAgent = 0;
         StartCycle(false, dt);
     }
-    for (AIAgentVessel* agent : _agents) {
-        agent->PostUpdate(dt);
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        _agents[i]->PostUpdate(dt);
     }
     return true;
 }
@@ -73,10 +74,10 @@ bool AIMainVessels::Update(float dt) {
 void AIMainVessels::StartCycle(bool updateEveryAgent, float dt) {
     RefreshEncounters();
     UpdateDeployer();
-    for (AIAgentVessel* agent : _agents) {
-        agent->UpdateLOD();
-        if (updateEveryAgent) {
-            agent->Update(dt);
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        _agents[i]->UpdateLOD();
+        if (updateEveryAgent && i < _agents.size()) {
+            _agents[i]->Update(dt);
         }
     }
 }
