@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/EngineClock.h"
+#include "Core/Scenario.h"
 #include "Core/StaticMeshEntity.h"
 
 namespace Core {
@@ -82,6 +83,9 @@ bool CoreEngine::RemoveObject(I3DObject* object) {
             other->OnObjectRemoved(object);
         }
     }
+    for (Scenario* scenario : _scenarios) {
+        scenario->Remove(removed);
+    }
     _removing.erase(std::find(_removing.begin(), _removing.end(), removed));
     // The triggers may have removed other objects meanwhile: look the entry up again.
     it = std::find_if(_objects.begin(), _objects.end(), owned);
@@ -91,9 +95,22 @@ bool CoreEngine::RemoveObject(I3DObject* object) {
 }
 
 void CoreEngine::RemoveAllObjects() {
-    while (!_objects.empty()) {
-        RemoveObject(_objects.back().get());
+    // Newest first; objects already being removed (when a trigger calls this) are left to that removal.
+    for (std::size_t i = _objects.size(); i > 0; --i) {
+        if (i <= _objects.size()) {
+            RemoveObject(_objects[i - 1].get());
+        }
     }
+}
+
+void CoreEngine::RegisterScenario(Scenario* scenario) {
+    if (scenario && std::find(_scenarios.begin(), _scenarios.end(), scenario) == _scenarios.end()) {
+        _scenarios.push_back(scenario);
+    }
+}
+
+void CoreEngine::UnregisterScenario(Scenario* scenario) {
+    std::erase(_scenarios, scenario);
 }
 
 void CoreEngine::GetStaticMeshEntitiesInBox(const OrloMathLib::Vec2& minXZ, const OrloMathLib::Vec2& maxXZ,

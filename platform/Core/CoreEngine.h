@@ -13,6 +13,7 @@
 namespace Core {
 
 class HeightField;
+class Scenario;
 class StaticMeshEntity;
 
 /// Process-wide engine: runs the registered triggers once per frame and owns the scene objects.
@@ -47,6 +48,9 @@ public:
     bool RemoveObject(I3DObject* object);
     /// Removes every object as RemoveObject does, newest first.
     void RemoveAllObjects();
+    /// Scenarios forget removed objects; each scenario registers itself while it lives.
+    void RegisterScenario(Scenario* scenario);
+    void UnregisterScenario(Scenario* scenario);
     std::size_t GetObjectCount() const { return _objects.size(); }
     SceneObject* AtObject(std::size_t index) const { return _objects[index].get(); }
 
@@ -72,6 +76,7 @@ private:
     std::uint64_t _nextTriggerSerial = 0;
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<SceneObject*> _removing;
+    std::vector<Scenario*> _scenarios;
     EntityGridIndex _index;
     HeightField* _heightField = nullptr;
     std::uint64_t _frameCount = 0;

@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "Core/CoreEngine.h"
+
 namespace Core {
+
+Scenario::Scenario() {
+    CoreEngine::Instance().RegisterScenario(this);
+}
+
+Scenario::~Scenario() {
+    CoreEngine::Instance().UnregisterScenario(this);
+}
 
 int Scenario::Add(ScenarioSupport* entity) {
     if (!entity) {

@@ -8,9 +8,16 @@
 
 namespace Core {
 
-/// Maps scenario entity ids (0, 1, ...) to objects and back.
+/// Maps scenario entity ids (0, 1, ...) to objects and back; an object the engine removes loses
+/// its id.
 class Scenario : public RefSupport {
 public:
+    /// Registers with the engine so that removed objects are forgotten.
+    Scenario();
+    Scenario(const Scenario&) = delete;
+    Scenario& operator=(const Scenario&) = delete;
+    ~Scenario() override;
+
     /// Adds the object (once) and returns its id; -1 for null.
     int Add(ScenarioSupport* entity);
     /// Forgets the object; its id is not given out again.

@@ -89,6 +89,17 @@ TEST_F(CoreEngineTest, RemovalTellsTriggersFirstAndClearsShipTargets) {
     EXPECT_EQ(nullptr, ship->Target());
     EXPECT_FALSE(engine.RemoveObject(target));
     EXPECT_EQ(1u, engine.GetObjectCount());
+
+    // A trigger may remove objects (even everything) while hearing of a removal.
+    AddObject("crane");
+    log.clear();
+    a.action = [&] {
+        a.action = nullptr;
+        engine.RemoveAllObjects();
+    };
+    engine.RemoveObject(ship);
+    EXPECT_EQ((std::vector<std::string>{"a:0:ship", "a:0:crane"}), log);
+    EXPECT_EQ(0u, engine.GetObjectCount());
 }
 
 TEST_F(CoreEngineTest, ShipFollowsTargetAndReportsSpeedOverGround) {

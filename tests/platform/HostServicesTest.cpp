@@ -82,6 +82,8 @@ TEST_F(HostServicesTest, ScenarioMapsObjectsToIdsAndBack) {
     EXPECT_EQ(static_cast<Core::ScenarioSupport*>(a), scenario.GetEntity(0));
     scenario.Remove(a);
     EXPECT_EQ(-1, scenario.GetEntityID(a));
+    Core::CoreEngine::Instance().RemoveObject(b);  // no dangling entry is left behind
+    EXPECT_EQ(nullptr, scenario.GetEntity(1));
     for (const int id : {0, -1, 2}) {
         EXPECT_EQ(nullptr, scenario.GetEntity(id)) << id;
     }
