@@ -5,6 +5,7 @@
 
 #include "Core/CoreEngine.h"
 #include "Core/ErrorLog.h"
+#include "Core/NavMesh.h"
 #include "Core/StaticMeshEntity.h"
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AgentConfiguration.h"
@@ -182,6 +183,31 @@ TEST_F(AIAgentVesselTest, DebugDescriptionText) {
     const std::string text = vessel->GetDebugDescription();
     EXPECT_NE(std::string::npos,
               text.find("\n Using object itself\nIn encounter\n\nCurrent LOD: Only Goal Behavior"));
+}
+
+TEST_F(AIAgentVesselTest, ShipOffTheMeshIsPutBackOntoIt) {
+    const std::unique_ptr<Core::NavMesh> mesh =
+        Core::NavMesh::LoadObjText("v 0 0 0\nv 100 0 0\nv 100 0 100\nv 0 0 100\nf 1 2 3 4\n", "square");
+    ASSERT_NE(nullptr, mesh);
+    main->SetNavMesh(mesh.get());
+    CoreHarbor::Ship* inside = AddShip("inside", {50.0, 0.0, 50.0});
+    CoreHarbor::Ship* outside = AddShip("outside", {150.0, 0.0, 50.0});
+    AIAgentVessel* insideVessel = AddVessel(inside);
+    AIAgentVessel* outsideVessel = AddVessel(outside);
+    insideVessel->KeepOnNavMesh();
+    EXPECT_EQ((OrloMathLib::Vec3d{50.0, 0.0, 50.0}), inside->GetRealPos());
+    outsideVessel->KeepOnNavMesh();
+    EXPECT_LE(outside->GetRealPos().x, 100.0);
+    EXPECT_GT(outside->GetRealPos().x, 99.0);
+    EXPECT_NEAR(50.0, outside->GetRealPos().z, 1e-3);
+    EXPECT_FLOAT_EQ(static_cast<float>(outside->GetRealPos().x), outsideVessel->control->position.x);
+
+    CoreHarbor::Ship* unchecked = AddShip("unchecked", {150.0, 0.0, 50.0});
+    AIAgentVessel* uncheckedVessel =
+        AddVessel(unchecked, ConfigurationWith(5, VesselKey::DoInNavMeshCheck, false));
+    uncheckedVessel->KeepOnNavMesh();
+    EXPECT_EQ((OrloMathLib::Vec3d{150.0, 0.0, 50.0}), unchecked->GetRealPos());
+    main.reset();  // the agents go before the mesh
 }
 
 TEST_F(AIAgentVesselTest, StoredStateCarriesTheSpeeds) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "Core/NavMesh.h"
 #include "Core/StaticMeshEntity.h"
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AIMainVessels.h"
@@ -159,8 +160,15 @@ bool AIAgentVessel::Update(float dt) {
 }
 
 void AIAgentVessel::KeepOnNavMesh() {
-    // The navigation mesh's containment query for the ship puts a ship that left the mesh back
-    // onto it; it joins here with the mesh's query.
+    const Core::NavMesh* navMesh = GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr;
+    if (!doInNavMeshCheck || !ship || !navMesh) {
+        return;
+    }
+    Vec3 corrected;
+    if (navMesh->ContainsObject(ship->GetRawPos(), Core::NavMesh::kContainCorrect, corrected) != 1) {
+        control->position = corrected;
+        ship->SetPos(OrloMathLib::Vec3d(corrected));
+    }
 }
 
 HelmAction AIAgentVessel::Decide() {

@@ -74,6 +74,9 @@ public:
     int CheckAutopilot() const;
     /// False while a player-driven vessel the vessel touched is still nearer than the sail distance.
     bool PassesPlayerContactTest();
+    /// Puts a ship that left the navigation mesh back onto the mesh's nearest point (with
+    /// "DoInNavMeshCheck"); part of every full update.
+    void KeepOnNavMesh();
     /// The helm's action of the last full update.
     const HelmAction& GetLastAction() const { return _action; }
     const std::vector<OrloMathLib::Vec3>& GetDebugTrail() const { return _debugTrail; }
@@ -103,7 +106,6 @@ private:
     void CreateParts(Core::I3DObject* controlledObject);
     void RegisterSerializedState();
     void TakeSizeFromShip();
-    void KeepOnNavMesh();
     /// Path follower, command handler and helm of one full update; the action they decide.
     HelmAction Decide();
     bool IsInPriorityArea(const PriorityArea& area) const;
