@@ -23,6 +23,9 @@ AIMainVessels::AIMainVessels() {
 AIMainVessels::~AIMainVessels() {
     RemoveAllAgents();
     _encounters.reset();
+    // The agents held pointers into the configurations; both are gone now.
+    delete configurationManager;
+    configurationManager = nullptr;
 }
 
 VesselAgentConfigurationManager* AIMainVessels::GetVesselConfigurationManager() const {
