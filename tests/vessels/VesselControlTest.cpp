@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Core/CoreEngine.h"
 #include "CoreHarbor/Ship.h"
 #include "Dynamics/Actor.h"
 #include "Dynamics/ObjectManager.h"
@@ -149,6 +150,23 @@ TEST_F(VesselControlTest, ShipDrivenByDynamicsSteersAndResetsItsTarget) {
     control.PreUpdate(0.1f);
     EXPECT_FLOAT_EQ(20.0f, control.position.x);
     EXPECT_EQ(1u, Dynamics::ObjectManager::Singleton().GetLogger().GetMessages().size());
+}
+
+TEST_F(VesselControlTest, ShipFollowsTheTargetItsControlSteers) {
+    CoreHarbor::Ship* ship =
+        AddShip("ship", {0.0, 0.0, 0.0}, VesselTest::ObjectYawForVesselYaw(0.0f), 30.0f, 6.0f);
+    Core::SceneObject* target = AddObject("target", {0.0, 0.0, 0.0}, VesselTest::ObjectYawForVesselYaw(0.0f));
+    ship->SetTarget(target);
+    AIAgentVessel* vessel = AddVessel(ship);
+    vessel->control->ApplyAction(HelmAction{0.5f, 5.0f, 0.0f});
+    for (int frame = 0; frame < 200; ++frame) {
+        Core::CoreEngine::Instance().Tick(0.1f);
+    }
+    EXPECT_GT(vessel->control->speed, 4.0f);
+    EXPECT_GT(ship->GetRealPos().x, 20.0);
+    EXPECT_LT(VesselGeometry::HorizontalDistance(ship->GetRawPos(), target->GetRawPos()), 0.01f);
+    EXPECT_NEAR(target->GetRotYPR().x, ship->GetRotYPR().x, 1e-5f);
+    EXPECT_NEAR(0.5f, vessel->control->yaw, 1e-3f);
 }
 
 TEST_F(VesselControlTest, ShipWithoutDynamicsSkipsTheFrameAfterAReset) {
