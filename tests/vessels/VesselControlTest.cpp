@@ -240,6 +240,23 @@ TEST_F(VesselControlTest, BlockedVesselHoldsPositionButStillTurns) {
     EXPECT_GT(control.position.z, 50.0f);
 }
 
+TEST_F(VesselControlTest, OverlappingHullsMayDrawApartButNotCloseIn) {
+    VesselTest::ScriptedEncounterTable* table = InstallEncounterTable();
+    // Two pairs whose 30 m hulls overlap by 2 m: the first mover's bow sits in the other's stern
+    // and it heads on into it; the second mover heads away from the hull at its stern.
+    AIAgentVessel* closing = AddVesselAt("closing", 0.0f, 0.0f, 0.0f);
+    table->Pair(closing, AddVesselAt("ahead", 28.0f, 0.0f, 0.0f));
+    AIAgentVessel* leaving = AddVesselAt("leaving", 0.0f, 200.0f, kPi);
+    table->Pair(leaving, AddVesselAt("astern", 28.0f, 200.0f, kPi));
+    for (AIAgentVessel* mover : {closing, leaving}) {
+        mover->control->speed = 2.0f;
+        mover->control->ApplyAction(HelmAction{0.0f, 2.0f, 0.0f});
+        Step(*mover->control, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(0.0f, closing->control->position.x);
+    EXPECT_NEAR(-2.0f, leaving->control->position.x, 0.05f);
+}
+
 TEST_F(VesselControlTest, OverlapWithOnlyAPlayerVesselMovesAndMarksTheContact) {
     VesselTest::ScriptedEncounterTable* table = InstallEncounterTable();
     AIAgentVessel* mover = AddVesselAt("mover", 0.0f, 0.0f, 0.0f);
