@@ -6,6 +6,7 @@
 
 #include "Core/CoreEngine.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "main/AIMainTypes.h"
 #include "vessels/VesselTestWorld.h"
 
 namespace {
@@ -234,6 +235,13 @@ TEST_F(AIMainVesselsTest, ConfigurationsTravelWithTheMainsStoredText) {
     EXPECT_FLOAT_EQ(42.0f, vessel->autopilotMinShoreDistance);
     EXPECT_TRUE(vessel->throwAutopilotEvents);
     EXPECT_EQ(3u, restored.GetVesselConfigurationManager()->GetConfigurations().size());
+}
+
+TEST_F(AIMainVesselsTest, ScriptsCreateTheVesselMainByItsType) {
+    std::unique_ptr<AIMainBase> created(
+        AIMainTypes::Create(static_cast<int>(CustomEnums::AIMainType::Vessels)));
+    ASSERT_NE(nullptr, dynamic_cast<AIMainVessels*>(created.get()));
+    EXPECT_TRUE(Core::CoreEngine::Instance().IsRegistered(created.get()));
 }
 
 TEST_F(AIMainVesselsTest, EngineFramesRunTheMainAndAGoneObjectTakesItsVessel) {
