@@ -145,8 +145,7 @@ void AIAgentVessel::CancelOrdersWhenWrecked() {
     // resets it here once it exists.
 }
 
-bool AIAgentVessel::Update(float dt) {
-    (void)dt;
+bool AIAgentVessel::Update(float /*dt*/) {
     if (keepDebugTrail && control) {
         if (_debugTrail.size() == kMaxDebugTrail) {
             _debugTrail.erase(_debugTrail.begin());
