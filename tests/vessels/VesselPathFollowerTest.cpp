@@ -32,15 +32,15 @@ using OrloMathLib::Vec3;
 struct FakeVessel : PathVessel, RADAgent {
     Vec3 GetPosition() const override { return position; }
     Vec3 GetHeading() const override { return heading; }
-    float GetWidth() const override { return width; }
-    float GetHeight() const override { return 4.0f; }
-    float GetDraught() const override { return draught; }
+    float GetVesselWidth() const override { return width; }
+    float GetVesselHeight() const override { return 4.0f; }
+    float GetVesselDraught() const override { return draught; }
     void PlaceAt(const Vec3& at) override {
         position = at;
         placedAt.push_back(at);
     }
     void SetObjectYaw(float yaw) override { objectYaw = yaw; }
-    void Stop() override { ++stops; }
+    void StopVessel() override { ++stops; }
     RADAgent* GetRADAgent() override { return this; }
     PathFollower* GetPathFollower() const override { return follower; }
 
