@@ -216,6 +216,25 @@ TEST_F(VesselPathFollowerTest, CircleSearchesBackToTheFirstGoalWithItsPolygon) {
     EXPECT_NE(path.GetGoalPolygon(), path.FindPolygonOf(b));
 }
 
+TEST_F(VesselPathFollowerTest, RoamDrawsAGoalOnTheMeshAndANewOneOnArrival) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Roam), {});
+    path.StartPath(0, nullptr);
+    ASSERT_EQ(path.GetGlobalGoals().size(), 1u);
+    const Vec3 first = path.GetGlobalGoals()[0];
+    EXPECT_NE(path.FindPolygonOf(first), nullptr);
+    EXPECT_EQ(path.GetGoalPolygon(), path.FindPolygonOf(first));
+    EXPECT_EQ(path.GetState(), PathFollower::kPathFind);
+    for (int i = 0; i < 600 && path.GetGlobalGoals()[0] == first; ++i) {
+        Sail(1);
+    }
+    ASSERT_EQ(path.GetGlobalGoals().size(), 1u);
+    EXPECT_NE(path.GetGlobalGoals()[0], first);
+    EXPECT_LT((vessel.position - first).HorizontalLength(), 30.0f);
+    EXPECT_FALSE(path.IsLastGoalReached());
+}
+
 TEST_F(VesselPathFollowerTest, AGoalIndexPastTheListSearchesNothing) {
     LoadChannel();
     vessel.position = {50.0f, 0.0f, 150.0f};
