@@ -464,12 +464,10 @@ void NavMesh::BuildSearchGraph() {
     for (const NavPolygon* polygon : _polygons) {
         SearchPolygon& record = _searchPolygons[polygon->_index];
         record.firstLink = static_cast<int>(_searchLinks.size());
-        record.depth = polygon->_depth;
-        record.clearance = polygon->_clearance;
         for (const NavEdge* edge : polygon->_edges) {
             if (const NavPolygon* next = edge->GetOtherPolygon(polygon)) {
-                _searchLinks.push_back(
-                    {next->_index, edge->_index, next->_region->_index, edge->_width, edge->_point});
+                _searchLinks.push_back({next->_index, edge->_index, next->_region->_index, edge->_width,
+                                        next->_clearance, next->_depth, edge->_point});
             }
         }
         record.linkCount = static_cast<int>(_searchLinks.size()) - record.firstLink;

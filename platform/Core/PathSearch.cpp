@@ -258,7 +258,7 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
                 continue;
             }
             if ((width > 0.0f && link.width < width) ||
-                !mesh._searchPolygons[link.neighbour].Admits(width, depth)) {
+                !NavMesh::LimitsAdmit(link.neighbourClearance, link.neighbourDepth, width, depth)) {
                 continue;
             }
             Relax(nodes, link.neighbour, costHere + NavGeometry::Distance(entryHere, link.crossing), current,
