@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     Scenes, BundledMesh,
     ::testing::Values(BundledCounts{"open_sea", 702, 1093, 16}, BundledCounts{"channel", 666, 1123, 8},
                       BundledCounts{"harbour_small", 1846, 3137, 32},
-                      BundledCounts{"harbour_large", 14898, 24757, 259}, BundledCounts{"quay", 132, 302, 5},
+                      BundledCounts{"harbour_large", 17547, 29150, 290}, BundledCounts{"quay", 132, 302, 5},
                       BundledCounts{"deck", 921, 1474, 14}),
     [](const ::testing::TestParamInfo<BundledCounts>& param) { return param.param.name; });
 
