@@ -236,10 +236,10 @@ MeshData MeshGenerator::Harbour(bool large) {
     corner(westX, north, true);
     const Ring outer = Densify(corners, natural, spacing, builtSpacing, wobble);
 
-    struct IslandSpec {
+    struct IslandShape {
         float x, z, radius;
     };
-    const IslandSpec islands[] = {{-1500.0f, 300.0f, 260.0f},
+    const IslandShape islands[] = {{-1500.0f, 300.0f, 260.0f},
                                   {-700.0f, -600.0f, 180.0f},
                                   {300.0f, 200.0f, 220.0f},
                                   {1100.0f, -800.0f, 150.0f},
@@ -247,7 +247,7 @@ MeshData MeshGenerator::Harbour(bool large) {
     std::vector<Ring> holes;
     std::vector<Vec2> seeds;
     int seed = 1;
-    for (const IslandSpec& island : islands) {
+    for (const IslandShape& island : islands) {
         holes.push_back(Island({island.x, island.z}, island.radius, spacing, seed++));
         seeds.push_back({island.x, island.z});
     }
