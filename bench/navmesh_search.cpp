@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -51,9 +53,18 @@ const Fixture& Harbour() {
     return fixture;
 }
 
-/// The full two-level query; returns the result, adds the expanded nodes and the path length.
-PathFindState Hierarchical(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to, int& expanded,
-                           float& length) {
+/// CPU time of this thread in microseconds: steadier than the wall clock on a shared machine.
+double ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
+/// The two-level query; with `firstLegOnly` it stops after the first region's path (what an agent needs
+/// before it moves: the other regions are searched as it reaches them). Adds the expanded nodes and the
+/// path length (the length only for the whole path).
+PathFindState TwoLevel(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to, int& expanded,
+                       float& length, bool firstLegOnly) {
     path.SetParameters(from, to, nullptr, nullptr, kWidth, 3.0f, kDepth, -1.0f);
     PathFindState state = mesh.FindMainPath(&path);
     expanded += path.GetExpandedNodes();
@@ -76,8 +87,21 @@ PathFindState Hierarchical(const NavMesh& mesh, Path& path, const Vec3& from, co
         length += path.GetLength();
         position = target;
         polygon = targetPolygon;
+        if (firstLegOnly) {
+            break;
+        }
     }
     return state;
+}
+
+PathFindState Hierarchical(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to, int& expanded,
+                           float& length) {
+    return TwoLevel(mesh, path, from, to, expanded, length, false);
+}
+
+PathFindState HierarchicalFirstLeg(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to,
+                                   int& expanded, float& length) {
+    return TwoLevel(mesh, path, from, to, expanded, length, true);
 }
 
 PathFindState Flat(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to, int& expanded,
@@ -93,7 +117,7 @@ using Query = PathFindState (*)(const NavMesh&, Path&, const Vec3&, const Vec3&,
 
 /// Runs one query per iteration over the pair set and reports the median and 99th percentile time,
 /// the mean expanded nodes, and the mean and worst length against the flat search's string-pulled path.
-void RunQueries(benchmark::State& state, Query query) {
+void RunQueries(benchmark::State& state, Query query, bool measureLength) {
     const Fixture& harbour = Harbour();
     if (!harbour.mesh) {
         state.SkipWithError("harbour_large.obj did not load");
@@ -112,6 +136,7 @@ void RunQueries(benchmark::State& state, Query query) {
     }
     Path path;
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     double expandedSum = 0.0;
     double ratioSum = 0.0;
     double ratioMax = 0.0;
@@ -121,38 +146,53 @@ void RunQueries(benchmark::State& state, Query query) {
         const auto& [from, to] = harbour.pairs[next];
         int expanded = 0;
         float length = 0.0f;
+        const double cpuBegin = ThreadMicros();
         const auto begin = std::chrono::steady_clock::now();
         const PathFindState result = query(*harbour.mesh, path, from, to, expanded, length);
         const auto end = std::chrono::steady_clock::now();
+        cpuMicros.push_back(ThreadMicros() - cpuBegin);
         micros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
         expandedSum += expanded;
-        if (result == PathFindState::OK && reference[next] > 0.0f) {
+        if (result != PathFindState::OK) {
+            ++failures;
+        } else if (measureLength && reference[next] > 0.0f) {
             const double ratio = length / reference[next];
             ratioSum += ratio;
             ratioMax = std::max(ratioMax, ratio);
-        } else {
-            ++failures;
         }
         next = (next + 1) % harbour.pairs.size();
     }
     std::sort(micros.begin(), micros.end());
+    std::sort(cpuMicros.begin(), cpuMicros.end());
     const double count = static_cast<double>(micros.size());
+    const std::size_t p99 = std::min(micros.size() - 1, static_cast<std::size_t>(0.99 * count));
     state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, static_cast<std::size_t>(0.99 * count))];
+    state.counters["p99_us"] = micros[p99];
+    state.counters["cpu_median_us"] = cpuMicros[cpuMicros.size() / 2];
+    state.counters["cpu_p99_us"] = cpuMicros[p99];
     state.counters["expanded"] = expandedSum / count;
-    state.counters["length_ratio_mean"] = ratioSum / std::max(1.0, count - failures);
-    state.counters["length_ratio_max"] = ratioMax;
+    if (measureLength) {
+        state.counters["length_ratio_mean"] = ratioSum / std::max(1.0, count - failures);
+        state.counters["length_ratio_max"] = ratioMax;
+    }
     state.counters["failures"] = failures;
     state.counters["polygons"] = static_cast<double>(harbour.mesh->GetPolygons().size());
 }
 
-void BM_HarbourHierarchical(benchmark::State& state) {
-    RunQueries(state, Hierarchical);
+/// Corridor with start and goal placed, plus the first region's path.
+void BM_HarbourHierarchicalQuery(benchmark::State& state) {
+    RunQueries(state, HierarchicalFirstLeg, false);
 }
-BENCHMARK(BM_HarbourHierarchical)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HarbourHierarchicalQuery)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+
+/// Corridor plus every region's path: the whole way, for length and total effort.
+void BM_HarbourHierarchicalWholePath(benchmark::State& state) {
+    RunQueries(state, Hierarchical, true);
+}
+BENCHMARK(BM_HarbourHierarchicalWholePath)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_HarbourFlatAStar(benchmark::State& state) {
-    RunQueries(state, Flat);
+    RunQueries(state, Flat, true);
 }
 BENCHMARK(BM_HarbourFlatAStar)->Iterations(400)->Unit(benchmark::kMicrosecond);
 

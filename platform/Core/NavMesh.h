@@ -30,6 +30,11 @@ public:
     static constexpr int kContainCorrect = 1;
     /// Under the simulated clock a time budget of 1 ms allows this many expanded nodes.
     static constexpr float kExpansionsPerMillisecond = 200.0f;
+    /// Weights of the straight-line estimate in the corridor search and the searches inside regions:
+    /// above 1 they trade a little length (the nodes are string-pulled afterwards) for far fewer
+    /// expanded nodes. The whole-mesh polygon search stays plain A*.
+    static constexpr float kCorridorHeuristicWeight = 2.0f;
+    static constexpr float kRegionHeuristicWeight = 2.0f;
     /// Polygons per region the automatic partition aims at (files without groups).
     static constexpr int kRegionTargetSize = 96;
     /// Room to the nearest wall is measured up to this distance; edges with more count as 2 × this wide.
@@ -66,6 +71,12 @@ public:
     const Vec3& GetBMax() const { return _bmax; }
     /// Changes whenever the mesh's content changes (searches in progress on the old content are cleared).
     std::uint64_t GetSerial() const { return _serial; }
+    /// Whether an agent of this width and draught (minus the draught; 0 or more: none) fits limits of
+    /// this clearance and depth (negative: unlimited).
+    static bool LimitsAdmit(float clearance, float depth, float width, float draught) {
+        return (width <= 0.0f || clearance < 0.0f || clearance >= width) &&
+               (draught >= 0.0f || depth < 0.0f || depth >= -draught);
+    }
     /// True when the vertex (index in the file) lies on the mesh's outline.
     bool IsOutlineVertex(int vertexIndex) const;
     /// True when the polygon belongs to this mesh.
@@ -131,6 +142,23 @@ public:
 private:
     friend class PathSearch;
 
+    /// A polygon's ways out, laid out flat for the searches.
+    struct SearchPolygon {
+        int firstLink = 0;
+        int linkCount = 0;
+    };
+    /// One way out of a polygon: the neighbour with its region and limits, the edge with its width, and
+    /// the point where the search crosses it (all in one record, so a search step reads one place).
+    struct SearchLink {
+        int neighbour = -1;
+        int edge = -1;
+        int region = -1;
+        float width = 0.0f;
+        float neighbourClearance = -1.0f;
+        float neighbourDepth = -1.0f;
+        Vec3 crossing;
+    };
+
     /// Polygons whose bounds (seen from above) cover the point.
     const std::vector<int>* GridCell(const Vec3& point) const;
     NavPolygon* LocateXZ(const Vec3& point, float tolerance, float heightTolerance) const;
@@ -138,6 +166,7 @@ private:
     void BuildGrid();
     void ComputeEdgeWidths();
     void BuildComponents();
+    void BuildSearchGraph();
     void BuildPortals();
     void BuildPortalLinks(NavRegion& region);
 
@@ -156,6 +185,8 @@ private:
     /// Per portal, its position in each of its two regions' portal lists.
     std::vector<std::array<int, 2>> _portalSlots;
     std::vector<int> _components;
+    std::vector<SearchPolygon> _searchPolygons;
+    std::vector<SearchLink> _searchLinks;
     Vec3 _bmin;
     Vec3 _bmax;
     float _cellSize = 1.0f;
