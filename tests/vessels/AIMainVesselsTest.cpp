@@ -83,7 +83,10 @@ protected:
     }
     void AddRecorded(int count, int configurationId = VesselConfigurationId::Normal) {
         for (int i = 0; i < count; ++i) {
-            recording->AddAgent(AddObject("r" + std::to_string(i), {i * 500.0, 0.0, 0.0}), &configurationId);
+            // Built by appending: GCC 12 at -O3 misreads `"r" + std::to_string(i)` as an overlapping copy.
+            std::string name = "r";
+            name += std::to_string(i);
+            recording->AddAgent(AddObject(name, {i * 500.0, 0.0, 0.0}), &configurationId);
         }
         recording->journal.clear();
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "Core/CoreEngine.h"
 #include "CoreHarbor/Ship.h"
@@ -199,7 +200,10 @@ TEST_F(VesselControlTest, VesselToldToFaceAPointTurnsTowardsItTheShorterWay) {
     int index = 0;
     for (const FacingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        AIAgentVessel* vessel = AddVesselAt("v" + std::to_string(index++), 0.0f, 0.0f, 0.0f);
+        // Built by appending: GCC 12 at -O3 misreads `"v" + std::to_string(n)` as an overlapping copy.
+        std::string name = "v";
+        name += std::to_string(index++);
+        AIAgentVessel* vessel = AddVesselAt(name, 0.0f, 0.0f, 0.0f);
         VesselControl& control = *vessel->control;
         float turned = 0.0f;
         float bearing = 0.0f;
