@@ -525,6 +525,19 @@ void NavMesh::BuildPortals() {
             _portals.push_back(std::move(portal));
         }
     }
+    auto unlimited = [](float value) { return value < 0.0f ? FLT_MAX : value; };
+    _portalPassages.clear();
+    _portalPassageFirst.assign(1, 0);
+    for (const NavPortal& portal : _portals) {
+        for (const NavEdge* edge : portal.edges) {
+            const NavPolygon* a = edge->_sides[0];
+            const NavPolygon* b = edge->_sides[1];
+            _portalPassages.push_back(
+                {std::min({edge->_width, unlimited(a->_clearance), unlimited(b->_clearance)}),
+                 std::min(unlimited(a->_depth), unlimited(b->_depth))});
+        }
+        _portalPassageFirst.push_back(static_cast<int>(_portalPassages.size()));
+    }
     _portalSlots.assign(_portals.size(), {-1, -1});
     for (const NavPortal& portal : _portals) {
         for (int side = 0; side < 2; ++side) {

@@ -159,6 +159,16 @@ private:
         Vec3 crossing;
     };
 
+    /// What an agent needs to cross one edge of a portal: the narrowest of the edge and its two polygons,
+    /// and the shallower polygon (FLT_MAX where unlimited), so the corridor search reads one record.
+    struct PortalPassage {
+        float width = 0.0f;
+        float depth = 0.0f;
+        bool Admits(float agentWidth, float draught) const {
+            return (agentWidth <= 0.0f || width >= agentWidth) && (draught >= 0.0f || depth >= -draught);
+        }
+    };
+
     /// Polygons whose bounds (seen from above) cover the point.
     const std::vector<int>* GridCell(const Vec3& point) const;
     NavPolygon* LocateXZ(const Vec3& point, float tolerance, float heightTolerance) const;
@@ -184,6 +194,10 @@ private:
     std::vector<NavPortal> _portals;
     /// Per portal, its position in each of its two regions' portal lists.
     std::vector<std::array<int, 2>> _portalSlots;
+    /// Per portal, its edges' passages (same order as `NavPortal::edges`), from `_portalPassageFirst[p]`
+    /// to `_portalPassageFirst[p + 1]`.
+    std::vector<PortalPassage> _portalPassages;
+    std::vector<int> _portalPassageFirst;
     std::vector<int> _components;
     std::vector<SearchPolygon> _searchPolygons;
     std::vector<SearchLink> _searchLinks;

@@ -21,12 +21,13 @@ class SearchBudget {
 public:
     explicit SearchBudget(float milliseconds)
         : _milliseconds(milliseconds),
-          _simulated(EngineClock::GetMode() == EngineClock::Mode::Simulated),
+          _limited(milliseconds > 0.0f),
+          _simulated(_limited && EngineClock::GetMode() == EngineClock::Mode::Simulated),
           _nodeLimit(std::max(1, static_cast<int>(milliseconds * NavMesh::kExpansionsPerMillisecond))),
-          _begin(EngineClock::QueryPerformanceCounter()) {}
+          _begin(_limited ? EngineClock::QueryPerformanceCounter() : 0) {}
 
     bool Exhausted(int expandedThisCall) const {
-        if (!(_milliseconds > 0.0f) || expandedThisCall < 1) {
+        if (!_limited || expandedThisCall < 1) {
             return false;
         }
         if (_simulated) {
@@ -42,6 +43,8 @@ public:
 
 private:
     float _milliseconds;
+    /// An unlimited search (budget ≤ 0) never reads the clock.
+    bool _limited;
     bool _simulated;
     int _nodeLimit;
     std::int64_t _begin;
@@ -68,8 +71,9 @@ void Begin(PathSearchState& search, PathSearchKind kind, const NavMesh& mesh, Pa
     nodes.open.clear();
 }
 
-void Relax(PathSearchNodes& search, int node, float cost, int parent, int via, const Vec3& entry,
-           const Vec3& goal, float heuristicWeight) {
+// The open-list helpers run for every node of every search: always inlined into the search loops.
+[[gnu::always_inline]] inline void Relax(PathSearchNodes& search, int node, float cost, int parent, int via,
+                                         const Vec3& entry, const Vec3& goal, float heuristicWeight) {
     PathSearchNode& record = search.records[node];
     if (record.closed == search.stamp || (record.seen == search.stamp && cost >= record.cost)) {
         return;
@@ -84,7 +88,7 @@ void Relax(PathSearchNodes& search, int node, float cost, int parent, int via, c
 }
 
 /// Takes the cheapest open node that is still current; −1 when the list is empty.
-int PopOpen(PathSearchNodes& search) {
+[[gnu::always_inline]] inline int PopOpen(PathSearchNodes& search) {
     while (!search.open.empty()) {
         std::pop_heap(search.open.begin(), search.open.end(), OpenAfter);
         const PathSearchOpenEntry top = search.open.back();
@@ -99,13 +103,20 @@ int PopOpen(PathSearchNodes& search) {
     return -1;
 }
 
+}  // namespace
+
 /// The part of an edge an agent's centre may cross: the margin is kept from each end that lies on the
 /// mesh's outline.
-void ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float margin, Vec3& start, Vec3& end) {
+void PathSearch::ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float margin, Vec3& start, Vec3& end) {
     const Vec3& a = edge.GetStart();
     const Vec3& b = edge.GetEnd();
-    const float startMargin = mesh.IsOutlineVertex(edge.GetVertexIndex(0)) ? margin : 0.0f;
-    const float endMargin = mesh.IsOutlineVertex(edge.GetVertexIndex(1)) ? margin : 0.0f;
+    // The outline flags read in place: this runs for every crossed edge of every path.
+    const std::vector<char>& outline = mesh._outlineVertices;
+    auto onOutline = [&outline](int vertex) {
+        return vertex >= 0 && static_cast<std::size_t>(vertex) < outline.size() && outline[vertex] != 0;
+    };
+    const float startMargin = onOutline(edge.GetVertexIndex(0)) ? margin : 0.0f;
+    const float endMargin = onOutline(edge.GetVertexIndex(1)) ? margin : 0.0f;
     const float length = edge.GetLength();
     if (length <= startMargin + endMargin || length <= 0.0f) {
         // No room for both margins: share the edge out between the ends that need one.
@@ -116,8 +127,6 @@ void ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float margin, Vec3& st
     start = a + (b - a) * (startMargin / length);
     end = b - (b - a) * (endMargin / length);
 }
-
-}  // namespace
 
 bool PathSearch::Stale(const NavMesh& mesh, const Path& path) {
     return path._state == State::InProgress && path._search &&
@@ -194,6 +203,13 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
                 }
             }
         }
+        // The allowed regions stamped with this search's stamp: one look-up per step instead of a scan.
+        if (search.regionAllowed.size() != mesh._regions.size() || nodes.stamp == 1) {
+            search.regionAllowed.assign(mesh._regions.size(), 0);
+        }
+        for (int region : search.allowedRegions) {
+            search.regionAllowed[region] = nodes.stamp;
+        }
         Relax(nodes, start->GetIndex(), 0.0f, -1, -1, path->_start, path->_destination,
               restricted ? NavMesh::kRegionHeuristicWeight : 1.0f);
     }
@@ -230,7 +246,8 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
         ++search.expanded;
         ++expandedThisCall;
         if (current == goalIndex) {
-            std::vector<int> chain;
+            std::vector<int>& chain = search.chain;
+            chain.clear();
             for (int node = current; node >= 0; node = nodes.records[node].parent) {
                 chain.push_back(node);
             }
@@ -253,8 +270,7 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
         const Vec3 entryHere = nodes.records[current].entry;
         for (int l = here.firstLink; l < here.firstLink + here.linkCount; ++l) {
             const NavMesh::SearchLink& link = mesh._searchLinks[l];
-            if (search.restricted && std::find(search.allowedRegions.begin(), search.allowedRegions.end(),
-                                               link.region) == search.allowedRegions.end()) {
+            if (search.restricted && search.regionAllowed[link.region] != nodes.stamp) {
                 continue;
             }
             if ((width > 0.0f && link.width < width) ||
@@ -322,9 +338,8 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
         if (search.portalChecked[portal] != nodes.stamp) {
             search.portalChecked[portal] = nodes.stamp;
             bool through = false;
-            for (const NavEdge* edge : portals[portal].edges) {
-                if ((width <= 0.0f || edge->GetWidth() >= width) &&
-                    edge->GetPolygon(0)->Admits(width, depth) && edge->GetPolygon(1)->Admits(width, depth)) {
+            for (int e = mesh._portalPassageFirst[portal]; e < mesh._portalPassageFirst[portal + 1]; ++e) {
+                if (mesh._portalPassages[e].Admits(width, depth)) {
                     through = true;
                     break;
                 }
@@ -392,7 +407,8 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     }
 
     // Portals crossed, in order, each with the region entered.
-    std::vector<int> crossed;
+    std::vector<int>& crossed = search.crossed;
+    crossed.clear();
     for (int node = nodes.records[goalNode].parent; node >= 0 && node != startNode;
          node = nodes.records[node].parent) {
         crossed.push_back(node);
@@ -401,8 +417,10 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     // Crossing points: on each portal the edge point that makes the way from the previous crossing to the
     // next one shortest; a second pass aims at the crossings the first pass chose.
     const float margin = std::max(0.0f, 0.5f * width);
-    std::vector<Vec3> points(crossed.size());
-    std::vector<const NavEdge*> chosen(crossed.size(), nullptr);
+    std::vector<Vec3>& points = search.crossingPoints;
+    std::vector<const NavEdge*>& chosen = search.crossingEdges;
+    points.assign(crossed.size(), Vec3{});
+    chosen.assign(crossed.size(), nullptr);
     for (std::size_t i = 0; i < crossed.size(); ++i) {
         points[i] = portals[crossed[i] / 2].centre;
     }
@@ -410,29 +428,43 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
         Vec3 previous = path->_start;
         for (std::size_t i = 0; i < crossed.size(); ++i) {
             const Vec3 next = i + 1 < crossed.size() ? points[i + 1] : path->_destination;
-            float best = FLT_MAX;
-            for (const NavEdge* edge : portals[crossed[i] / 2].edges) {
-                if ((width > 0.0f && edge->GetWidth() < width) ||
-                    !edge->GetPolygon(0)->Admits(width, depth) ||
-                    !edge->GetPolygon(1)->Admits(width, depth)) {
+            const int portal = crossed[i] / 2;
+            const std::vector<NavEdge*>& edges = portals[portal].edges;
+            const NavMesh::PortalPassage* passages = &mesh._portalPassages[mesh._portalPassageFirst[portal]];
+            // Where the straight line to the next crossing passes through the portal, that point is as short
+            // as any: taken without weighing the others.
+            bool straight = false;
+            for (std::size_t e = 0; e < edges.size() && !straight; ++e) {
+                if (!passages[e].Admits(width, depth)) {
                     continue;
                 }
                 Vec3 left;
                 Vec3 right;
-                ShrinkEdge(mesh, *edge, margin, left, right);
-                Vec3 candidates[4] = {left, right, (left + right) * 0.5f, left};
-                int candidateCount = 3;
+                ShrinkEdge(mesh, *edges[e], margin, left, right);
                 float s = 0.0f;
                 float t = 0.0f;
                 if (NavGeometry::SegmentsCrossXZ(previous, next, left, right, s, t)) {
-                    candidates[candidateCount++] = left + (right - left) * std::clamp(t, 0.0f, 1.0f);
+                    points[i] = left + (right - left) * std::clamp(t, 0.0f, 1.0f);
+                    chosen[i] = edges[e];
+                    straight = true;
                 }
-                for (int c = 0; c < candidateCount; ++c) {
-                    const float length = NavGeometry::Distance(previous, candidates[c]) +
-                                         NavGeometry::Distance(candidates[c], next);
+            }
+            float best = FLT_MAX;
+            for (std::size_t e = 0; e < edges.size() && !straight; ++e) {
+                if (!passages[e].Admits(width, depth)) {
+                    continue;
+                }
+                const NavEdge* edge = edges[e];
+                Vec3 left;
+                Vec3 right;
+                ShrinkEdge(mesh, *edge, margin, left, right);
+                const Vec3 candidates[3] = {left, right, (left + right) * 0.5f};
+                for (const Vec3& candidate : candidates) {
+                    const float length =
+                        NavGeometry::Distance(previous, candidate) + NavGeometry::Distance(candidate, next);
                     if (length < best) {
                         best = length;
-                        points[i] = candidates[c];
+                        points[i] = candidate;
                         chosen[i] = edge;
                     }
                 }
@@ -497,7 +529,11 @@ void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
     int apexIndex = 0;
     int leftIndex = 0;
     int rightIndex = 0;
-    auto same = [](const Vec3& a, const Vec3& b) { return NavGeometry::DistanceXZ(a, b) < 1e-5f; };
+    auto same = [](const Vec3& a, const Vec3& b) {
+        const float dx = b.x - a.x;
+        const float dz = b.z - a.z;
+        return dx * dx + dz * dz < 1e-10f;
+    };
     for (int i = 1; i < portalCount; ++i) {
         const Vec3& newLeft = lefts[i];
         const Vec3& newRight = rights[i];

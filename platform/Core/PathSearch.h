@@ -9,6 +9,7 @@
 
 namespace Core {
 
+class NavEdge;
 class NavMesh;
 class NavPolygon;
 class Path;
@@ -58,12 +59,19 @@ struct PathSearchState {
     NavPolygon* goalPolygon = nullptr;
     bool restricted = false;
     std::vector<int> allowedRegions;
+    /// Per region, the polygon search's stamp when the region is allowed.
+    std::vector<std::uint32_t> regionAllowed;
     PathSearchNodes polygons;
     PathSearchNodes portals;
     int expanded = 0;
     // Corridor search: whether a portal lets the agent through, worked out once per search.
     std::vector<std::uint32_t> portalChecked;
     std::vector<char> portalPassable;
+    // Scratch lists of the result: polygon chain, crossed portals with their points and edges.
+    std::vector<int> chain;
+    std::vector<int> crossed;
+    std::vector<OrloMathLib::Vec3> crossingPoints;
+    std::vector<const NavEdge*> crossingEdges;
     // Scratch lists of the string pulling.
     std::vector<OrloMathLib::Vec3> funnelLefts;
     std::vector<OrloMathLib::Vec3> funnelRights;
@@ -84,6 +92,10 @@ public:
     static void PlaceNodes(const NavMesh& mesh, Path& path);
 
 private:
+    /// The part of an edge an agent's centre may cross: the margin is kept from each end that lies on the
+    /// mesh's outline.
+    static void ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float margin, OrloMathLib::Vec3& start,
+                           OrloMathLib::Vec3& end);
     /// A search in progress that belongs to another mesh content.
     static bool Stale(const NavMesh& mesh, const Path& path);
     /// A search of this kind in progress on this mesh content.
