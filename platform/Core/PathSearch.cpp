@@ -117,6 +117,12 @@ void PathSearch::ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float marg
     };
     const float startMargin = onOutline(edge.GetVertexIndex(0)) ? margin : 0.0f;
     const float endMargin = onOutline(edge.GetVertexIndex(1)) ? margin : 0.0f;
+    if (startMargin == 0.0f && endMargin == 0.0f && edge.GetLength() > 0.0f) {
+        // Neither end on the outline (most inner edges): the whole edge.
+        start = a;
+        end = b;
+        return;
+    }
     const float length = edge.GetLength();
     if (length <= startMargin + endMargin || length <= 0.0f) {
         // No room for both margins: share the edge out between the ends that need one.
@@ -197,9 +203,11 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
         if (cell != nullptr) {
             for (int index : *cell) {
                 const NavPolygon* other = mesh._polygons[index];
-                if (other->GetRegion() != start->GetRegion() &&
+                const int otherRegion = other->GetRegion()->GetIndex();
+                if (std::find(search.allowedRegions.begin(), search.allowedRegions.end(), otherRegion) ==
+                        search.allowedRegions.end() &&
                     NavMesh::IsPointInPolygon(path->_start, other)) {
-                    search.allowedRegions.push_back(other->GetRegion()->GetIndex());
+                    search.allowedRegions.push_back(otherRegion);
                 }
             }
         }
