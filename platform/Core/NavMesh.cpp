@@ -668,6 +668,8 @@ void NavMesh::BuildPortalLinks(NavRegion& region) {
                 continue;  // not connected inside the region
             }
             link.cost = bestCost;
+            link.entered = 2 * link.portal + (_portals[link.portal].regions[0] == region._index ? 1 : 0);
+            link.centre = target;
             link.width = bestWidth >= FLT_MAX ? -1.0f : bestWidth;
             link.depth = bestDepth >= FLT_MAX ? -1.0f : bestDepth;
             region._portalLinks[p].push_back(link);

@@ -29,6 +29,10 @@ struct NavPortalLink {
     float width = -1.0f;
     /// Deepest draught that can make the way (negative: unlimited).
     float depth = -1.0f;
+    /// The corridor search's node for the far portal seen from the region it leads into
+    /// (2 × portal + side), and the far portal's centre: kept here so a search step reads one record.
+    int entered = -1;
+    OrloMathLib::Vec3 centre;
 };
 
 /// A group of polygons ("g" group of the file, or a compact part cut by the loader). Regions are the

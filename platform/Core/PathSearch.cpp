@@ -403,9 +403,8 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
                 (depth < 0.0f && link.depth >= 0.0f && link.depth < -depth) || !passable(link.portal)) {
                 continue;
             }
-            const int nextSide = portals[link.portal].regions[0] == regionIndex ? 1 : 0;
-            Relax(nodes, 2 * link.portal + nextSide, cost + link.cost, current, link.portal,
-                  portals[link.portal].centre, path->_destination, NavMesh::kCorridorHeuristicWeight);
+            Relax(nodes, link.entered, cost + link.cost, current, link.portal, link.centre,
+                  path->_destination, NavMesh::kCorridorHeuristicWeight);
         }
     }
     path->_expandedNodes = search.expanded;
