@@ -221,14 +221,21 @@ void BM_HarbourUnreachable(benchmark::State& state) {
     const Vec3 sea{0.0f, 0.0f, -2750.0f};
     Path path;
     PathFindState result = PathFindState::OK;
+    std::vector<double> micros;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         path.SetParameters(basin, sea, nullptr, nullptr, 250.0f, 3.0f, 0.0f, -1.0f);
         result =
             state.range(0) == 0 ? harbour.mesh->FindMainPath(&path) : harbour.mesh->FindPolygonPath(&path);
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
     }
     if (result != PathFindState::NotFound) {
         state.SkipWithError("expected NotFound");
     }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     state.counters["expanded"] = path.GetExpandedNodes();
     state.counters["polygons"] = static_cast<double>(harbour.mesh->GetPolygons().size());
 }

@@ -264,9 +264,8 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
                 path->_polygons.push_back(mesh._polygons[node]);
             }
             for (std::size_t i = 1; i < chain.size(); ++i) {
-                NavEdge node = *mesh._edges[nodes.records[chain[i]].via];
-                node.SetPolygon(mesh._polygons[chain[i]]);
-                path->_nodes.push_back(node);
+                path->_nodes.push_back(*mesh._edges[nodes.records[chain[i]].via]);
+                path->_nodes.back().SetPolygon(mesh._polygons[chain[i]]);
             }
             PlaceNodes(mesh, *path);
             path->_expandedNodes = search.expanded;
@@ -510,22 +509,19 @@ void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
     std::vector<Vec3>& lefts = path._search->funnelLefts;
     std::vector<Vec3>& rights = path._search->funnelRights;
     std::vector<PathSearchCorner>& corners = path._search->funnelCorners;
-    lefts.assign(1, path._start);
-    rights.assign(1, path._start);
+    lefts.resize(count + 2);
+    rights.resize(count + 2);
+    lefts[0] = rights[0] = path._start;
     for (std::size_t i = 0; i < count; ++i) {
-        const NavEdge& edge = path._nodes[i];
-        Vec3 left;
-        Vec3 right;
-        ShrinkEdge(mesh, edge, margin, left, right);
+        Vec3& left = lefts[i + 1];
+        Vec3& right = rights[i + 1];
+        ShrinkEdge(mesh, path._nodes[i], margin, left, right);
         // The polygon left behind lies to the right of left → right.
         if (NavGeometry::CrossXZ(left, right, path._polygons[i]->GetCentre()) > 0.0f) {
             std::swap(left, right);
         }
-        lefts.push_back(left);
-        rights.push_back(right);
     }
-    lefts.push_back(path._destination);
-    rights.push_back(path._destination);
+    lefts[count + 1] = rights[count + 1] = path._destination;
 
     // String pulling through the portals: corners of the shortest line, with the portal each lies on.
     corners.assign(1, {path._start, 0});
@@ -575,8 +571,10 @@ void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
     }
     corners.push_back({path._destination, portalCount - 1});
 
-    // Each node's point is where the line crosses its portal.
+    // Each node's point is where the line crosses its portal; its scores follow in the same walk.
     std::size_t corner = 0;
+    float travelled = 0.0f;
+    Vec3 previous = path._start;
     for (int portal = 1; portal <= static_cast<int>(count); ++portal) {
         while (corner + 1 < corners.size() && corners[corner + 1].portal <= portal) {
             ++corner;
@@ -595,14 +593,11 @@ void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
                 point = NavGeometry::ClosestPointOnSegmentXZ((a + b) * 0.5f, lefts[portal], rights[portal]);
             }
         }
-        path._nodes[portal - 1].SetPoint(point);
-    }
-    float travelled = 0.0f;
-    Vec3 previous = path._start;
-    for (NavEdge& node : path._nodes) {
-        travelled += NavGeometry::Distance(previous, node.GetPoint());
-        node.SetScores(travelled, NavGeometry::Distance(node.GetPoint(), path._destination));
-        previous = node.GetPoint();
+        NavEdge& node = path._nodes[portal - 1];
+        node.SetPoint(point);
+        travelled += NavGeometry::Distance(previous, point);
+        node.SetScores(travelled, NavGeometry::Distance(point, path._destination));
+        previous = point;
     }
 }
 
