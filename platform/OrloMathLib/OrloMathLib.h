@@ -133,14 +133,28 @@ struct Matrix {
     }
     /// Rotation about the vertical axis by yaw φ: the local forward (0, 0, 1) becomes
     /// (−sin φ, 0, cos φ), so a positive yaw turns towards port (−x when facing +z).
-    static Matrix RotationY(float yaw) {
+    static Matrix RotationY(float yaw) { return PlaneRotation(0, 2, yaw); }
+    /// Rotation about the across axis by pitch p: forward (0, 0, 1) becomes (0, sin p, cos p) (bow up).
+    static Matrix RotationX(float pitch) { return PlaneRotation(1, 2, -pitch); }
+    /// Rotation about the forward axis by roll r: up (0, 1, 0) becomes (−sin r, cos r, 0).
+    static Matrix RotationZ(float roll) { return PlaneRotation(0, 1, roll); }
+    /// Right-handed rotation by angle about a unit axis; about +y this is RotationY(−angle).
+    static Matrix RotationAxis(const Vec3& axis, float angle) {
+        const Vec3 k = axis.Normalized();
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const float t = 1.0f - c;
         Matrix r;
-        const float c = std::cos(yaw);
-        const float s = std::sin(yaw);
-        r.m[0][0] = c;
-        r.m[0][2] = s;
-        r.m[2][0] = -s;
-        r.m[2][2] = c;
+        // Row-vector form: the transpose of the column-vector rotation.
+        r.m[0][0] = c + t * k.x * k.x;
+        r.m[1][0] = t * k.x * k.y - s * k.z;
+        r.m[2][0] = t * k.x * k.z + s * k.y;
+        r.m[0][1] = t * k.x * k.y + s * k.z;
+        r.m[1][1] = c + t * k.y * k.y;
+        r.m[2][1] = t * k.y * k.z - s * k.x;
+        r.m[0][2] = t * k.x * k.z - s * k.y;
+        r.m[1][2] = t * k.y * k.z + s * k.x;
+        r.m[2][2] = c + t * k.z * k.z;
         return r;
     }
 
@@ -168,6 +182,20 @@ struct Matrix {
         return true;
     }
 
+private:
+    /// Rotation in the plane of axes i and j: axis i turns towards axis j by the angle.
+    static Matrix PlaneRotation(int i, int j, float angle) {
+        Matrix r;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        r.m[i][i] = c;
+        r.m[i][j] = s;
+        r.m[j][i] = -s;
+        r.m[j][j] = c;
+        return r;
+    }
+
+public:
     Vec3 TransformPoint(const Vec3& p) const {
         return {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
                 p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],

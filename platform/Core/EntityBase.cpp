@@ -1,0 +1,10 @@
+#include "Core/EntityBase.h"
+
+namespace Core {
+
+bool EntityBase::Update(float dt) {
+    UpdateComponents(dt);
+    return true;
+}
+
+}  // namespace Core
