@@ -9,7 +9,12 @@
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/AgentHelmVessel.h"
+#include "aimain/vessels/AgentPathVessel.h"
+#include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "aimain/vessels/VesselPathFollower.h"
+#include "aimain/vessels/helm/IvPSolver.h"
 #include "coreframework/Precondition.h"
 #include "coreframework/serializer/TDataChunkPtr.h"
 
@@ -51,7 +56,23 @@ AIAgentVessel::AIAgentVessel(Core::I3DObject* object, AgentConfiguration* agentC
     playerCollisionSailDistance = configuration->GetFloat(VesselKey::PlayerCollisionSailDistance);
 }
 
-AIAgentVessel::~AIAgentVessel() = default;
+AIAgentVessel::~AIAgentVessel() {
+    // The helm goes first: a speed-command behaviour tells the command handler when it goes.
+    delete helm;
+    helm = nullptr;
+    delete commandHandler;
+    commandHandler = nullptr;
+    delete _pathFollower;
+    _pathFollower = nullptr;
+}
+
+VesselPathFollower* AIAgentVessel::GetVesselPathFollower() const {
+    return dynamic_cast<VesselPathFollower*>(_pathFollower);
+}
+
+HelmVessel* AIAgentVessel::GetHelmVessel() const {
+    return _helmVessel.get();
+}
 
 AIMainVessels* AIAgentVessel::GetVesselMain() const {
     return dynamic_cast<AIMainVessels*>(GetAIMain());
@@ -69,6 +90,9 @@ void AIAgentVessel::Init() {
         CoreFramework::ReportPrecondition("AIAgentVessel::Init", "(navMesh) && 0");
     }
     CreateParts(controlledObject);
+    if (helm) {
+        helm->BuildBehaviours();
+    }
     RegisterSerializedState();
     PreUpdate(0.1f);
     TakeSizeFromShip();
@@ -82,15 +106,34 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
     if (wants(VesselKey::HasControl)) {
         control = std::make_unique<VesselControl>(this, controlledObject);
     }
-    // The helm ("HasIvP", with its standing behaviours), the vessel path follower
-    // ("HasPathFollower") and the command handler ("HasCommandHandler") are created here by
-    // their own classes; until then the vessel runs without them.
+    // These read their settings from the configuration, so they need one.
+    if (!configuration) {
+        return;
+    }
+    if (wants(VesselKey::HasIvP)) {
+        _helmVessel = std::make_unique<AgentHelmVessel>(this);
+        helm = new IvPSolver(_helmVessel.get());
+    }
+    if (wants(VesselKey::HasPathFollower)) {
+        _pathVessel = std::make_unique<AgentPathVessel>(this);
+        _pathFollower = new VesselPathFollower(GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr,
+                                               _pathVessel.get(), *configuration);
+    }
+    if (wants(VesselKey::HasCommandHandler)) {
+        commandHandler = new CommandHandler(this);
+    }
 }
 
 void AIAgentVessel::RegisterSerializedState() {
     using CoreFramework::DataChunk;
     using CoreFramework::TDataChunkPtr;
     _stateChunks.clear();
+    if (commandHandler) {
+        _stateSerializer.AddChild(commandHandler->GetSerializer());
+    }
+    if (_pathFollower) {
+        _stateSerializer.AddChild(_pathFollower->GetSerializer());
+    }
     if (typeRecord) {
         if (auto* model = dynamic_cast<PeakInterpolationPhysicsModel*>(typeRecord->GetPhysicsModel())) {
             _stateChunks.emplace_back(new TDataChunkPtr<float>("PreferredSpeed", &model->preferredSpeed,
@@ -101,6 +144,11 @@ void AIAgentVessel::RegisterSerializedState() {
     if (control) {
         _stateChunks.emplace_back(
             new TDataChunkPtr<float>("CurrentSpeed", &control->speed, 10.0f, DataChunk::kFlagAlwaysWrite));
+        _stateSerializer.AddElement(_stateChunks.back().get());
+    }
+    if (VesselPathFollower* follower = GetVesselPathFollower()) {
+        _stateChunks.emplace_back(new TDataChunkPtr<float>(
+            "FirstGlobalGoalYaw", follower->GetFirstGoalYawVariable(), 0.0f, DataChunk::kFlagAlwaysWrite));
         _stateSerializer.AddElement(_stateChunks.back().get());
     }
 }
@@ -132,8 +180,10 @@ void AIAgentVessel::PreUpdate(float dt) {
 }
 
 void AIAgentVessel::CancelOrdersWhenWrecked() {
-    // Above heavy damage the command handler's order falls back to "Stop"; the handler's class
-    // resets it here once it exists.
+    if (control && control->damage > VesselControl::kHeavyDamage && _pathFollower && commandHandler &&
+        commandHandler->GetCurrentCommand() != CommandHandler::kStop) {
+        commandHandler->Stop();
+    }
 }
 
 bool AIAgentVessel::Update(float dt) {
@@ -172,10 +222,18 @@ void AIAgentVessel::KeepOnNavMesh() {
 }
 
 HelmAction AIAgentVessel::Decide() {
-    // The path follower, the command handler and the helm decide here once their classes exist:
-    // a direct action of the command handler, else the helm's solve while a goal is set and the
-    // player-contact test passes. Without a decision: hold course and stop.
-    return HelmAction{0.0f, 0.0f, kLowestScore};
+    _pathFollower->Update();
+    commandHandler->Update();
+    helm->RemoveFinishedBehaviours();
+    if (commandHandler->HasDirectAction()) {
+        helm->SetAction(commandHandler->GetAction());
+    } else if (_pathFollower->HasCurrentGoal() && PassesPlayerContactTest()) {
+        helm->Solve();
+    } else {
+        // No decision: hold course and stop.
+        helm->SetAction(HelmAction{0.0f, 0.0f, kLowestScore});
+    }
+    return helm->GetAction();
 }
 
 void AIAgentVessel::PostUpdate(float dt) {
@@ -243,13 +301,18 @@ bool AIAgentVessel::MeasureEnvironment(float& /*nearestVessel*/, float& /*neares
 }
 
 bool AIAgentVessel::HasReachedLastGoal() const {
-    // The vessel path follower's last-goal flag, once the follower exists.
-    return false;
+    const VesselPathFollower* follower = GetVesselPathFollower();
+    return follower && follower->IsLastGoalReached();
 }
 
-bool AIAgentVessel::GetCurrentPathNode(Vec3& /*node*/) const {
-    // The vessel path follower's current node, once the follower exists.
-    return false;
+bool AIAgentVessel::GetCurrentPathNode(Vec3& node) const {
+    const VesselPathFollower* follower = GetVesselPathFollower();
+    const AdjustedNode* current = follower ? follower->GetCurrentNode() : nullptr;
+    if (!current) {
+        return false;
+    }
+    node = current->targetPoint;
+    return true;
 }
 
 void AIAgentVessel::GetEncounterPartners(std::vector<AIAgentVessel*>& partners) const {
@@ -287,8 +350,16 @@ bool AIAgentVessel::IsInPriorityArea(const PriorityArea& area) const {
     return HorizontalDistance(control->position, area.object->GetRealPos().ToVec3()) < reach;
 }
 
-void AIAgentVessel::SetBehavioursForDetail(int /*level*/) {
-    // The helm runs all behaviours at full detail and only its goal behaviour at level 0.
+void AIAgentVessel::SetBehavioursForDetail(int level) {
+    if (!helm) {
+        return;
+    }
+    if (level != 0) {
+        helm->SetBehavioursEnabled(true, false);
+    } else {
+        helm->SetBehavioursEnabled(false, false);
+        helm->SetBehavioursEnabled(true, true);
+    }
 }
 
 float AIAgentVessel::GetRADSize() const {
@@ -322,7 +393,23 @@ std::string AIAgentVessel::GetDebugDescription() const {
                             double{model->GetTurnRate(speed)});
         }
     }
-    // The command handler, helm and path follower sections join once those parts exist.
+    if (commandHandler) {
+        text += "\nCommandHandler:\n Current Command:";
+        text += commandHandler->GetCommandName();
+    }
+    if (helm) {
+        text += helm->GetDescription();
+    }
+    if (const VesselPathFollower* follower = GetVesselPathFollower()) {
+        text += "\nPathFollower:";
+        text += "\n State:";
+        text += PathFollower::GetStateName(follower->GetState());
+        text += "\n Mode:";
+        text += PathFollower::GetModeText(follower->GetMode());
+        AppendFormatted(text, "\n Path width: %.3lf", double{follower->GetNarrowestGateWidth()});
+        AppendFormatted(text, "\n Global goal: %i of %i", static_cast<int>(follower->GetGoalIndex()) + 1,
+                        static_cast<int>(follower->GetGlobalGoals().size()));
+    }
     if (control) {
         text += "\nVesselControl:";
         AppendFormatted(text, "\n Location: %.1lf, %.1lf, %.1lf", double{control->position.x},

@@ -14,9 +14,13 @@
 
 struct PriorityArea;
 class AgentConfiguration;
+class AgentHelmVessel;
+class AgentPathVessel;
 class AIMainVessels;
 class CommandHandler;
+class HelmVessel;
 class IvPSolver;
+class VesselPathFollower;
 
 namespace CoreHarbor {
 class Ship;
@@ -66,6 +70,10 @@ public:
     /// True when the vessel is player-driven: its configuration's control is passive.
     bool IsPlayerDriven() const;
     bool HasPathFollower() const { return _pathFollower != nullptr; }
+    /// The path follower as a vessel path follower, or null.
+    VesselPathFollower* GetVesselPathFollower() const;
+    /// The vessel as its helm and behaviours see it; null without a helm.
+    HelmVessel* GetHelmVessel() const;
     /// Position of the path node the vessel steers for; false when there is none.
     bool GetCurrentPathNode(OrloMathLib::Vec3& node) const;
     /// The vessels this one is in an encounter with.
@@ -83,7 +91,7 @@ public:
 
     std::unique_ptr<VesselType> typeRecord;
     std::unique_ptr<VesselControl> control;
-    /// Created by the helm's own classes when they exist; null until then.
+    /// Owned; null when the configuration leaves them out ("HasIvP", "HasCommandHandler").
     IvPSolver* helm = nullptr;
     CommandHandler* commandHandler = nullptr;
     AgentConfiguration* configuration = nullptr;
@@ -117,6 +125,8 @@ private:
     void CancelOrdersWhenWrecked();
 
     HelmAction _action;
+    std::unique_ptr<AgentHelmVessel> _helmVessel;
+    std::unique_ptr<AgentPathVessel> _pathVessel;
     std::vector<OrloMathLib::Vec3> _debugTrail;
     CoreFramework::Serializer _stateSerializer;
     std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;
