@@ -234,21 +234,30 @@ void PathFollower::OnPathFind() {
                             GetPathDepth(), searchTime);
     }
     pathFindPending = false;
-    switch (navMesh->FindMainPath(path.get())) {
-        case PathFindState::OK: {
-            SetState(kMoveThroughRegion);
-            for (const Core::NavEdge& node : path->GetPathNodesCopy()) {
-                regions.push_back(std::make_unique<Core::NavEdge>(node));
-            }
-            // The last entry is the goal itself.
-            auto goalEntry = std::make_unique<Core::NavEdge>(goal, goal);
-            goalEntry->SetPolygon(goalPolygon);
-            goalEntry->SetPoint(goal);
-            regions.push_back(std::move(goalEntry));
-            break;
-        }
+    const PathFindState result = navMesh->FindMainPath(path.get());
+    if (result != PathFindState::OK) {
+        OnSearchResult(result, kIdle);
+        return;
+    }
+    SetState(kMoveThroughRegion);
+    for (const Core::NavEdge& node : path->GetPathNodesCopy()) {
+        regions.push_back(std::make_unique<Core::NavEdge>(node));
+    }
+    // The last entry is the goal itself.
+    AppendGoalEntry(goal);
+}
+
+void PathFollower::AppendGoalEntry(const Vec3& goal) {
+    auto goalEntry = std::make_unique<Core::NavEdge>(goal, goal);
+    goalEntry->SetPolygon(goalPolygon);
+    goalEntry->SetPoint(goal);
+    regions.push_back(std::move(goalEntry));
+}
+
+void PathFollower::OnSearchResult(PathFindState result, int stateOnInvalidStart) {
+    switch (result) {
         case PathFindState::InvalidStart:
-            SetState(kIdle);
+            SetState(stateOnInvalidStart);
             OnInvalidStart();
             break;
         case PathFindState::InvalidDest:
@@ -281,27 +290,11 @@ void PathFollower::OnMoveThroughRegion() {
                             GetPathHeight(), GetPathDepth(), searchTime);
     }
     pathFindPending = false;
-    switch (navMesh->FindPreparedPath(path.get())) {
-        case PathFindState::OK:
-            SetState(kMoveToGoal);
-            break;
-        case PathFindState::InvalidStart:
-            SetState(kPathFind);
-            OnInvalidStart();
-            break;
-        case PathFindState::InvalidDest:
-            SetState(kIdle);
-            OnInvalidDest();
-            break;
-        case PathFindState::NotFound:
-            SetState(kIdle);
-            OnNotFound();
-            break;
-        case PathFindState::InProgress:
-            pathFindPending = true;
-            break;
-        default:
-            break;
+    const PathFindState result = navMesh->FindPreparedPath(path.get());
+    if (result == PathFindState::OK) {
+        SetState(kMoveToGoal);
+    } else {
+        OnSearchResult(result, kPathFind);
     }
 }
 
@@ -337,10 +330,7 @@ void PathFollower::OnReached() {
             return;
         }
         // The goal lies in the start polygon: the goal itself is the only entry.
-        auto goalEntry = std::make_unique<Core::NavEdge>(globalGoals[goalIndex], globalGoals[goalIndex]);
-        goalEntry->SetPolygon(goalPolygon);
-        goalEntry->SetPoint(globalGoals[goalIndex]);
-        regions.push_back(std::move(goalEntry));
+        AppendGoalEntry(globalGoals[goalIndex]);
     }
     EnterRegionEntry();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CustomEnums/PathFindState.h"
 #include "OrloMathLib/OrloMathLib.h"
 #include "coreframework/serializer/TSerializerProxy.h"
 
@@ -129,6 +130,11 @@ public:
 protected:
     /// Empties the corridor and everything derived from it.
     void ClearCorridor();
+    /// What every search does with a result other than "OK": a failure sets the state (`stateOnInvalidStart`
+    /// for a bad start, else "Idle") and calls its hook; "In Progress" goes on at the next update.
+    void OnSearchResult(CustomEnums::PathFindState result, int stateOnInvalidStart);
+    /// A corridor entry for the goal point itself, in the goal's polygon.
+    void AppendGoalEntry(const OrloMathLib::Vec3& goal);
     /// Calls the hook of the current mode.
     void ApplyMode();
     /// The region entry of the current region becomes the current node; when it is passed the walk
