@@ -12,6 +12,7 @@
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselPathFollower.h"
+#include "aimain/vessels/helm/IvPSolver.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "vessels/VesselTestWorld.h"
 
@@ -306,6 +307,62 @@ TEST_F(CommandHandlerTest, RemovedVesselsCancelObjectOrdersAimedAtThem) {
     EXPECT_EQ(0, main->RemoveAgent(faced));
     EXPECT_EQ(CommandHandler::kFaceObject, watcher->commandHandler->GetCurrentCommand());
     EXPECT_EQ(facedObject, watcher->commandHandler->GetHelperObject());
+}
+
+TEST_F(CommandHandlerTest, FullUpdateSteersByTheDirectActionOrElseStops) {
+    handler->FacePoint(0.0f, 0.0f, 100.0f);
+    ASSERT_TRUE(own->Update(0.1f));
+    EXPECT_NEAR(1.5707964f, own->control->targetYaw, 1e-5f);
+    EXPECT_FLOAT_EQ(12.0f, own->control->targetSpeed);
+    EXPECT_NEAR(1.5707964f, own->GetLastAction().yawChange, 1e-5f);
+
+    // "Follow Path" without a goal: nothing for the helm to steer for, hold course and stop.
+    handler->FollowPath(false);
+    ASSERT_TRUE(own->Update(0.1f));
+    EXPECT_FLOAT_EQ(0.0f, own->control->targetYaw);
+    EXPECT_FLOAT_EQ(0.0f, own->control->targetSpeed);
+    EXPECT_EQ(kLowestScore, own->GetLastAction().score);
+}
+
+TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt) {
+    StartPathTo(2000.0f, 0.0f);
+    handler->ApplySpeed(5.0f);
+    const auto countSpeedBehaviours = [this] {
+        int count = 0;
+        for (const Behavior* behaviour : own->helm->GetBehaviours()) {
+            count += dynamic_cast<const SpeedCommandBehavior*>(behaviour) != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    for (int update = 0; update < 6 && !follower->HasCurrentGoal(); ++update) {
+        own->Update(0.1f);
+    }
+    ASSERT_TRUE(follower->HasCurrentGoal());
+    own->Update(0.1f);
+    EXPECT_EQ(1, countSpeedBehaviours());
+    ASSERT_NE(nullptr, handler->GetSpeedBehavior());
+    EXPECT_NEAR(5.0f, own->GetLastAction().speed, 1.0f + 1e-4f);
+
+    handler->FollowPath(false);
+    own->Update(0.1f);
+    EXPECT_EQ(0, countSpeedBehaviours());
+    EXPECT_EQ(nullptr, handler->GetSpeedBehavior());
+}
+
+TEST_F(CommandHandlerTest, GoalOnlyDetailRunsOnlyTheGoalBehaviour) {
+    AddConfiguration(21, "Detailed")->SetBool(VesselKey::DoLODCheck, true);
+    AIAgentVessel* vessel = AddVesselAt("detailed", 0.0f, 500.0f, 0.0f, 21);
+    vessel->commandHandler->ApplySpeed(5.0f);
+    vessel->helm->Solve();  // takes the speed behaviour on
+    ASSERT_EQ(2u, vessel->helm->GetBehaviours().size());
+    vessel->UpdateLOD();  // no priority area: goal only
+    ASSERT_EQ(0, vessel->lodLevel);
+    EXPECT_TRUE(vessel->helm->GetBehaviour(0)->IsEnabled());
+    EXPECT_FALSE(vessel->helm->GetBehaviour(1)->IsEnabled());
+    main->AddPriorityArea(vessel->Get3DObject(), 10.0f, 50);
+    vessel->UpdateLOD();
+    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    EXPECT_TRUE(vessel->helm->GetBehaviour(1)->IsEnabled());
 }
 
 TEST_F(CommandHandlerTest, HeavyDamageCancelsTheOrder) {
