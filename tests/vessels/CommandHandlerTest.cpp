@@ -422,6 +422,13 @@ TEST_F(CommandHandlerStorageTest, StoredOrderRoundTripsWithObjectsAsScenarioIds)
     ASSERT_EQ(0, own->Import(CustomEnums::SerializerFlag_Standard, agentText)) << agentText;
     EXPECT_EQ(CommandHandler::kApproachObject, handler->GetCurrentCommand());
     EXPECT_EQ(buoy, handler->GetIgnoreObject());
+
+    // Agent text without an order block leaves the order alone.
+    std::string speedsOnly = "<AIAgent>\n\t<CurrentSpeed>2</CurrentSpeed>\n</AIAgent>\n";
+    own->Import(CustomEnums::SerializerFlag_Standard, speedsOnly);
+    EXPECT_EQ(CommandHandler::kApproachObject, handler->GetCurrentCommand());
+    EXPECT_EQ(other, handler->GetHelperAgent());
+    EXPECT_EQ(buoy, handler->GetIgnoreObject());
 }
 
 TEST_F(CommandHandlerStorageTest, FailedLookupsAreLoggedAndLeaveTheReferenceEmpty) {

@@ -505,10 +505,21 @@ int CommandHandler::Export(CustomEnums::SerializerFlag flag, std::string& output
 }
 
 int CommandHandler::Import(CustomEnums::SerializerFlag flag, std::string& input) {
-    // The stored order replaces the present one: its references and speed behaviour go first.
+    const int previousId = helperObjectId;
+    Core::I3DObject* previousIgnore = ignoreObject;
     helperObjectId = -1;
-    BeginOrder();
+    ignoreObject = nullptr;
     const int result = TSerializerProxy::Import(flag, input);
+    if (result == CoreFramework::Serializer::kImportTagMissing) {
+        // No stored order in the text: the present one stays as it is.
+        helperObjectId = previousId;
+        ignoreObject = previousIgnore;
+        return result;
+    }
+    // The stored order replaces the present one, references and speed behaviour included.
+    Core::I3DObject* importedIgnore = ignoreObject;
+    BeginOrder();
+    ignoreObject = importedIgnore;
     if (helperObjectId >= 0) {
         helperObject = LookUpScenarioObject(
             helperObjectId, "AIDeserialization: Scenario support lookup failed - Helper object");
