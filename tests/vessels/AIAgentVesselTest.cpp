@@ -9,6 +9,8 @@
 #include "Core/StaticMeshEntity.h"
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/helm/IvPSolver.h"
+#include "support/FixedPiecesBehavior.h"
 #include "vessels/VesselTestWorld.h"
 
 namespace {
@@ -31,6 +33,7 @@ TEST_F(AIAgentVesselTest, PlayerObservesItsObjectWithoutDeciding) {
     ASSERT_NE(nullptr, player->typeRecord);
     ASSERT_NE(nullptr, player->control);
     EXPECT_EQ(nullptr, player->helm);
+    EXPECT_NE(nullptr, AddVessel(AddObject("normal"))->helm);
     EXPECT_EQ(nullptr, player->commandHandler);
     EXPECT_FALSE(player->HasPathFollower());
     EXPECT_TRUE(player->IsPlayerDriven());
@@ -92,8 +95,13 @@ TEST_F(AIAgentVesselTest, LevelOfDetailFollowsThePriorityAreas) {
     const int lodConfiguration = ConfigurationWith(5, VesselKey::DoLODCheck, true);
     AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f, lodConfiguration);
     EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    ASSERT_NE(nullptr, vessel->helm);
+    auto* extra = new FixedPiecesBehavior(vessel, [](Behavior&) {});
+    vessel->helm->AddBehaviour(extra);
     vessel->UpdateLOD();
     EXPECT_EQ(0, vessel->lodLevel);  // no area: only the goal behaviour
+    EXPECT_TRUE(vessel->helm->GetBehaviour(0)->IsEnabled());
+    EXPECT_FALSE(extra->IsEnabled());
 
     // A plain object 100 m away: within 90 + the vessel's radius (15.3), but too low a priority first.
     Core::SceneObject* buoy = AddObject("buoy", {100.0, 0.0, 0.0});
@@ -103,6 +111,7 @@ TEST_F(AIAgentVesselTest, LevelOfDetailFollowsThePriorityAreas) {
     main->AddPriorityArea(buoy, 90.0f, 50);
     vessel->UpdateLOD();
     EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    EXPECT_TRUE(extra->IsEnabled());
     main->RemovePriorityAreaOfObject(buoy);
     main->AddPriorityArea(buoy, 80.0f, 33);
     buoy->SetPos({100.0, 0.0, 20.0});  // 102 m: beyond 80 + 15.3

@@ -314,14 +314,14 @@ TEST_F(CommandHandlerTest, FullUpdateSteersByTheDirectActionOrElseStops) {
     ASSERT_TRUE(own->Update(0.1f));
     EXPECT_NEAR(1.5707964f, own->control->targetYaw, 1e-5f);
     EXPECT_FLOAT_EQ(12.0f, own->control->targetSpeed);
-    EXPECT_NEAR(1.5707964f, own->GetLastAction().yawChange, 1e-5f);
+    EXPECT_NEAR(1.5707964f, own->helm->GetAction().yawChange, 1e-5f);
 
     // "Follow Path" without a goal: nothing for the helm to steer for, hold course and stop.
     handler->FollowPath(false);
     ASSERT_TRUE(own->Update(0.1f));
     EXPECT_FLOAT_EQ(0.0f, own->control->targetYaw);
     EXPECT_FLOAT_EQ(0.0f, own->control->targetSpeed);
-    EXPECT_EQ(kLowestScore, own->GetLastAction().score);
+    EXPECT_EQ(kLowestScore, own->helm->GetAction().score);
 }
 
 TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt) {
@@ -341,7 +341,7 @@ TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt
     own->Update(0.1f);
     EXPECT_EQ(1, countSpeedBehaviours());
     ASSERT_NE(nullptr, handler->GetSpeedBehavior());
-    EXPECT_NEAR(5.0f, own->GetLastAction().speed, 1.0f + 1e-4f);
+    EXPECT_NEAR(5.0f, own->helm->GetAction().speed, 1.0f + 1e-4f);
 
     handler->FollowPath(false);
     own->Update(0.1f);

@@ -1,6 +1,7 @@
 #include "aimain/vessels/AIAgentVessel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -9,7 +10,6 @@
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/AgentConfiguration.h"
-#include "aimain/vessels/AgentHelmVessel.h"
 #include "aimain/vessels/AgentPathVessel.h"
 #include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
@@ -57,9 +57,8 @@ AIAgentVessel::AIAgentVessel(Core::I3DObject* object, AgentConfiguration* agentC
 }
 
 AIAgentVessel::~AIAgentVessel() {
-    // The helm goes first: a speed-command behaviour tells the command handler when it goes.
-    delete helm;
-    helm = nullptr;
+    // The helm goes first: its speed-command behaviour tells the command handler when it goes.
+    helm.reset();
     delete commandHandler;
     commandHandler = nullptr;
     delete _pathFollower;
@@ -68,10 +67,6 @@ AIAgentVessel::~AIAgentVessel() {
 
 VesselPathFollower* AIAgentVessel::GetVesselPathFollower() const {
     return dynamic_cast<VesselPathFollower*>(_pathFollower);
-}
-
-HelmVessel* AIAgentVessel::GetHelmVessel() const {
-    return _helmVessel.get();
 }
 
 AIMainVessels* AIAgentVessel::GetVesselMain() const {
@@ -90,9 +85,6 @@ void AIAgentVessel::Init() {
         CoreFramework::ReportPrecondition("AIAgentVessel::Init", "(navMesh) && 0");
     }
     CreateParts(controlledObject);
-    if (helm) {
-        helm->BuildBehaviours();
-    }
     RegisterSerializedState();
     PreUpdate(0.1f);
     TakeSizeFromShip();
@@ -106,15 +98,11 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
     if (wants(VesselKey::HasControl)) {
         control = std::make_unique<VesselControl>(this, controlledObject);
     }
-    // These read their settings from the configuration, so they need one.
-    if (!configuration) {
-        return;
-    }
     if (wants(VesselKey::HasIvP)) {
-        _helmVessel = std::make_unique<AgentHelmVessel>(this);
-        helm = new IvPSolver(_helmVessel.get());
+        helm = std::make_unique<IvPSolver>(this);
     }
-    if (wants(VesselKey::HasPathFollower)) {
+    // The path follower reads its settings from the configuration, so it needs one.
+    if (configuration && configuration->GetBool(VesselKey::HasPathFollower)) {
         _pathVessel = std::make_unique<AgentPathVessel>(this);
         _pathFollower = new VesselPathFollower(GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr,
                                                _pathVessel.get(), *configuration);
@@ -122,12 +110,14 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
     if (wants(VesselKey::HasCommandHandler)) {
         commandHandler = new CommandHandler(this);
     }
+    if (helm) {
+        helm->BuildBehaviours();
+    }
 }
 
 void AIAgentVessel::RegisterSerializedState() {
     using CoreFramework::DataChunk;
     using CoreFramework::TDataChunkPtr;
-    _stateChunks.clear();
     if (commandHandler) {
         _stateSerializer.AddChild(commandHandler->GetSerializer());
     }
@@ -186,8 +176,7 @@ void AIAgentVessel::CancelOrdersWhenWrecked() {
     }
 }
 
-bool AIAgentVessel::Update(float dt) {
-    (void)dt;
+bool AIAgentVessel::Update(float /*dt*/) {
     if (keepDebugTrail && control) {
         if (_debugTrail.size() == kMaxDebugTrail) {
             _debugTrail.erase(_debugTrail.begin());
@@ -198,8 +187,7 @@ bool AIAgentVessel::Update(float dt) {
         return false;
     }
     KeepOnNavMesh();
-    _action = Decide();
-    control->ApplyAction(_action);
+    control->ApplyAction(Decide());
     if (throwAutopilotEvents) {
         const int warning = CheckAutopilot();
         if (warning != kNoEvent) {
@@ -227,13 +215,17 @@ HelmAction AIAgentVessel::Decide() {
     helm->RemoveFinishedBehaviours();
     if (commandHandler->HasDirectAction()) {
         helm->SetAction(commandHandler->GetAction());
-    } else if (_pathFollower->HasCurrentGoal() && PassesPlayerContactTest()) {
+    } else if (HasCurrentGoal() && PassesPlayerContactTest()) {
         helm->Solve();
     } else {
         // No decision: hold course and stop.
         helm->SetAction(HelmAction{0.0f, 0.0f, kLowestScore});
     }
     return helm->GetAction();
+}
+
+bool AIAgentVessel::HasCurrentGoal() const {
+    return _pathFollower && _pathFollower->HasCurrentGoal();
 }
 
 void AIAgentVessel::PostUpdate(float dt) {
@@ -356,9 +348,78 @@ void AIAgentVessel::SetBehavioursForDetail(int level) {
     }
     if (level != 0) {
         helm->SetBehavioursEnabled(true, false);
-    } else {
-        helm->SetBehavioursEnabled(false, false);
-        helm->SetBehavioursEnabled(true, true);
+        return;
+    }
+    // Only the goal behaviour runs.
+    helm->SetBehavioursEnabled(false, false);
+    helm->SetBehavioursEnabled(true, true);
+}
+
+Vec3 AIAgentVessel::GetPosition() const {
+    return control ? control->position : Vec3{};
+}
+
+Vec3 AIAgentVessel::GetForward() const {
+    return control ? control->direction : Vec3{};
+}
+
+Vec3 AIAgentVessel::GetSide() const {
+    return control ? control->side : Vec3{};
+}
+
+float AIAgentVessel::GetSpeed() const {
+    return control ? control->speed : 0.0f;
+}
+
+float AIAgentVessel::GetYaw() const {
+    return control ? control->yaw : 0.0f;
+}
+
+float AIAgentVessel::GetTargetYaw() const {
+    return control ? control->targetYaw : 0.0f;
+}
+
+float AIAgentVessel::GetMaxSpeed() const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetMaxSpeed() : 0.0f;
+}
+
+float AIAgentVessel::GetPreferredSpeed() const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetPreferredSpeed() : 0.0f;
+}
+
+float AIAgentVessel::GetSpeedForTurnRate(float turnRate) const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetSpeedForTurnRate(turnRate) : 0.0f;
+}
+
+float AIAgentVessel::GetTurnDiameter(float speed) const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetTurnDiameter(speed) : 0.0f;
+}
+
+bool AIAgentVessel::GetConfigurationBool(int key) const {
+    // Without a configuration every key reads as an unregistered one would.
+    return configuration ? configuration->GetBool(key) : true;
+}
+
+float AIAgentVessel::GetConfigurationFloat(int key) const {
+    return configuration ? configuration->GetFloat(key) : 0.0f;
+}
+
+const WaypointQueue* AIAgentVessel::GetWaypointQueue() const {
+    return GetVesselPathFollower();
+}
+
+float AIAgentVessel::GetPathWidth() const {
+    const VesselPathFollower* follower = GetVesselPathFollower();
+    return follower ? follower->GetNarrowestGateWidth() : std::numeric_limits<float>::max();
+}
+
+Behavior* AIAgentVessel::TakeNewSpeedCommandBehavior() {
+    return commandHandler ? commandHandler->EnsureSpeedBehavior() : nullptr;
+}
+
+void AIAgentVessel::OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) {
+    if (commandHandler) {
+        commandHandler->OnSpeedBehaviorDestroyed(behavior);
     }
 }
 
@@ -401,8 +462,7 @@ std::string AIAgentVessel::GetDebugDescription() const {
         text += helm->GetDescription();
     }
     if (const VesselPathFollower* follower = GetVesselPathFollower()) {
-        text += "\nPathFollower:";
-        text += "\n State:";
+        text += "\nPathFollower:\n State:";
         text += PathFollower::GetStateName(follower->GetState());
         text += "\n Mode:";
         text += PathFollower::GetModeText(follower->GetMode());

@@ -10,15 +10,14 @@
 #include "aimain/vessels/HelmAction.h"
 #include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselType.h"
+#include "aimain/vessels/helm/HelmVessel.h"
 #include "coreframework/serializer/Serializer.h"
 
 struct PriorityArea;
 class AgentConfiguration;
-class AgentHelmVessel;
 class AgentPathVessel;
 class AIMainVessels;
 class CommandHandler;
-class HelmVessel;
 class IvPSolver;
 class VesselPathFollower;
 
@@ -29,9 +28,10 @@ namespace CoreFramework {
 class DataChunk;
 }
 
-/// One vessel: type record, control, and (when they exist) path follower, command handler and
-/// helm; run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD.
-class AIAgentVessel : public AIAgent<AIAgentVessel>, public EventThrower {
+/// One vessel: type record, control, helm, and (when they exist) path follower and command
+/// handler; run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its helm
+/// reads it through the HelmVessel side.
+class AIAgentVessel : public AIAgent<AIAgentVessel>, public EventThrower, public HelmVessel {
 public:
     /// Level of detail at which every behaviour runs; 0 runs only the goal behaviour.
     static constexpr int kFullDetail = 33;
@@ -72,8 +72,6 @@ public:
     bool HasPathFollower() const { return _pathFollower != nullptr; }
     /// The path follower as a vessel path follower, or null.
     VesselPathFollower* GetVesselPathFollower() const;
-    /// The vessel as its helm and behaviours see it; null without a helm.
-    HelmVessel* GetHelmVessel() const;
     /// Position of the path node the vessel steers for; false when there is none.
     bool GetCurrentPathNode(OrloMathLib::Vec3& node) const;
     /// The vessels this one is in an encounter with.
@@ -85,14 +83,33 @@ public:
     /// Puts a ship that left the navigation mesh back onto the mesh's nearest point (with
     /// "DoInNavMeshCheck"); part of every full update.
     void KeepOnNavMesh();
-    /// The helm's action of the last full update.
-    const HelmAction& GetLastAction() const { return _action; }
     const std::vector<OrloMathLib::Vec3>& GetDebugTrail() const { return _debugTrail; }
+
+    // The helm's view of the vessel: the control's measurements, the physics model, the
+    // configuration, the level of detail, the path and the orders.
+    OrloMathLib::Vec3 GetPosition() const override;
+    OrloMathLib::Vec3 GetForward() const override;
+    OrloMathLib::Vec3 GetSide() const override;
+    float GetSpeed() const override;
+    float GetYaw() const override;
+    float GetTargetYaw() const override;
+    float GetMaxSpeed() const override;
+    float GetPreferredSpeed() const override;
+    float GetSpeedForTurnRate(float turnRate) const override;
+    float GetTurnDiameter(float speed) const override;
+    bool GetConfigurationBool(int key) const override;
+    float GetConfigurationFloat(int key) const override;
+    bool GetDoLODCheck() const override { return doLODCheck; }
+    int GetLODLevel() const override { return lodLevel; }
+    const WaypointQueue* GetWaypointQueue() const override;
+    float GetPathWidth() const override;
+    Behavior* TakeNewSpeedCommandBehavior() override;
+    void OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) override;
 
     std::unique_ptr<VesselType> typeRecord;
     std::unique_ptr<VesselControl> control;
-    /// Owned; null when the configuration leaves them out ("HasIvP", "HasCommandHandler").
-    IvPSolver* helm = nullptr;
+    std::unique_ptr<IvPSolver> helm;
+    /// Owned; null when the configuration leaves it out ("HasCommandHandler").
     CommandHandler* commandHandler = nullptr;
     AgentConfiguration* configuration = nullptr;
     CoreHarbor::Ship* ship = nullptr;
@@ -116,6 +133,8 @@ private:
     void TakeSizeFromShip();
     /// Path follower, command handler and helm of one full update; the action they decide.
     HelmAction Decide();
+    /// True while the path follower has a node to steer for.
+    bool HasCurrentGoal() const;
     bool IsInPriorityArea(const PriorityArea& area) const;
     void SetBehavioursForDetail(int level);
     /// Smallest free distances to other vessels and to the shore, as environment avoidance
@@ -124,10 +143,9 @@ private:
     bool HasReachedLastGoal() const;
     void CancelOrdersWhenWrecked();
 
-    HelmAction _action;
-    std::unique_ptr<AgentHelmVessel> _helmVessel;
-    std::unique_ptr<AgentPathVessel> _pathVessel;
     std::vector<OrloMathLib::Vec3> _debugTrail;
     CoreFramework::Serializer _stateSerializer;
     std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;
+    /// What the path follower reads from and does to this vessel.
+    std::unique_ptr<AgentPathVessel> _pathVessel;
 };

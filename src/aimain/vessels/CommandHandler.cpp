@@ -289,11 +289,7 @@ Behavior* CommandHandler::EnsureSpeedBehavior() {
     if (currentCommand != kApplySpeed || speedBehavior || !hasSpeedCommandBehavior) {
         return nullptr;
     }
-    HelmVessel* vessel = agent->GetHelmVessel();
-    if (!vessel) {
-        return nullptr;
-    }
-    speedBehavior = new SpeedCommandBehavior(vessel, helperFloating);
+    speedBehavior = new SpeedCommandBehavior(agent, helperFloating);
     return speedBehavior;
 }
 
