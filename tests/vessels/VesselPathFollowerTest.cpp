@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,6 +316,55 @@ TEST_F(VesselPathFollowerTest, InAWideChannelTheVesselKeepsToStarboard) {
             EXPECT_NEAR(offset, 0.0f, 5.0f);
         }
     }
+}
+
+/// Centre line of the generated channel: x = 400 sin(2π z / 6000), z from 0 to 6000.
+float GeneratedChannelCentreX(float z) {
+    return 400.0f * std::sin(2.0f * 3.14159265f * z / 6000.0f);
+}
+
+/// Signed distance of a point from the generated channel's centre line, positive to port of travel
+/// towards increasing z.
+float GeneratedChannelPortOffset(const Vec3& point) {
+    const float slope =
+        400.0f * 2.0f * 3.14159265f / 6000.0f * std::cos(2.0f * 3.14159265f * point.z / 6000.0f);
+    const Vec3 port = Vec3{-1.0f, 0.0f, slope}.Normalized();
+    return (point - Vec3{GeneratedChannelCentreX(point.z), 0.0f, point.z}).Dot(port);
+}
+
+TEST_F(VesselPathFollowerTest, InTheGeneratedChannelTheVesselKeepsToStarboard) {
+    mesh = Core::NavMesh::LoadObj(SEASIM_SOURCE_DIR "/scenes/meshes/channel.obj");
+    ASSERT_TRUE(mesh);
+    // Up the channel and back down: the bends pull a path to the same banks both ways, so what stays in
+    // the mean is the keeping to one side of travel.
+    const float southZ = 800.0f;
+    const float northZ = 5500.0f;
+    std::vector<float> meanOffsets;
+    for (const bool stayOnStarboard : {true, false}) {
+        configuration->SetBool(VesselKey::PathFollowerStayOnStarboard, stayOnStarboard);
+        float sum = 0.0f;
+        int count = 0;
+        for (const float direction : {1.0f, -1.0f}) {
+            const float fromZ = direction > 0.0f ? southZ : northZ;
+            const float toZ = direction > 0.0f ? northZ : southZ;
+            vessel.position = {GeneratedChannelCentreX(fromZ), 0.0f, fromZ};
+            vessel.heading = {0.0f, 0.0f, direction};
+            VesselPathFollower& path =
+                MakeFollower(kMode(PathFollowMode::Wait), {{GeneratedChannelCentreX(toZ), 0.0f, toZ}});
+            path.StartPath(0, nullptr);
+            std::vector<Vec3> track;
+            ASSERT_LT(Sail(2000, 10.0f, &track), 2000);
+            EXPECT_LT((vessel.position - path.GetGlobalGoals()[0]).HorizontalLength(), 30.0f);
+            for (const Vec3& point : track) {
+                sum += direction * GeneratedChannelPortOffset(point);
+                ++count;
+            }
+        }
+        meanOffsets.push_back(sum / static_cast<float>(count));
+    }
+    // Kept to starboard: about halfway between the middle and the starboard bank; otherwise near the middle.
+    EXPECT_LT(meanOffsets[0], -40.0f);
+    EXPECT_NEAR(meanOffsets[1], 0.0f, 15.0f);
 }
 
 TEST_F(VesselPathFollowerTest, ChannelFlagsFollowTheWidthBandsWithoutZigZag) {
