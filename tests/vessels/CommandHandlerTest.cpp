@@ -126,6 +126,15 @@ TEST_F(CommandHandlerTest, FacePointAndFaceObjectTurnTowardsTheirTarget) {
     buoy->SetPos({50.0, 3.0, 50.0});
     EXPECT_NEAR(YawChangeAlong({50.0f, 0.0f, 50.0f}, 0.0f), handler->GetAction().yawChange, 1e-5f);
     EXPECT_EQ((Vec3{50.0f, 0.0f, 50.0f}), handler->GetHelperPoint());
+
+    // No object and no point: nothing to face.
+    handler->Stop();
+    std::string stored =
+        "<CommandHandler HelperPoint=\"100000 100000 100000\" CurrentCommand=\"4\">\n</CommandHandler>\n";
+    ASSERT_EQ(0, handler->Import(CustomEnums::SerializerFlag_Standard, stored));
+    const HelmAction none = handler->GetAction();
+    EXPECT_FLOAT_EQ(0.0f, none.yawChange);
+    EXPECT_FLOAT_EQ(0.0f, none.speed);
 }
 
 TEST_F(CommandHandlerTest, FollowingADistantVesselReplansOnlyWhenItHasMovedFarEnough) {

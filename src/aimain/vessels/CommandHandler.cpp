@@ -321,7 +321,8 @@ float CommandHandler::GetPreferredSpeed() const {
 HelmAction CommandHandler::FaceAction(const Vec3& point) const {
     HelmAction action;
     const VesselControl* control = agent->control.get();
-    if (!control) {
+    // Nothing to face (an object order on no object, or stored text without a point): hold and stop.
+    if (!control || !IsHelperPointSet()) {
         return action;
     }
     const Vec3 towards = Flat(point - control->position);
