@@ -32,15 +32,15 @@ using OrloMathLib::Vec3;
 struct FakeVessel : PathVessel, RADAgent {
     Vec3 GetPosition() const override { return position; }
     Vec3 GetHeading() const override { return heading; }
-    float GetWidth() const override { return width; }
-    float GetHeight() const override { return 4.0f; }
-    float GetDraught() const override { return draught; }
+    float GetVesselWidth() const override { return width; }
+    float GetVesselHeight() const override { return 4.0f; }
+    float GetVesselDraught() const override { return draught; }
     void PlaceAt(const Vec3& at) override {
         position = at;
         placedAt.push_back(at);
     }
     void SetObjectYaw(float yaw) override { objectYaw = yaw; }
-    void Stop() override { ++stops; }
+    void StopVessel() override { ++stops; }
     RADAgent* GetRADAgent() override { return this; }
     PathFollower* GetPathFollower() const override { return follower; }
 
@@ -214,6 +214,25 @@ TEST_F(VesselPathFollowerTest, CircleSearchesBackToTheFirstGoalWithItsPolygon) {
     ASSERT_EQ(path.GetGoalIndex(), 0u);
     EXPECT_EQ(path.GetGoalPolygon(), path.FindPolygonOf(a));
     EXPECT_NE(path.GetGoalPolygon(), path.FindPolygonOf(b));
+}
+
+TEST_F(VesselPathFollowerTest, RoamDrawsAGoalOnTheMeshAndANewOneOnArrival) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Roam), {});
+    path.StartPath(0, nullptr);
+    ASSERT_EQ(path.GetGlobalGoals().size(), 1u);
+    const Vec3 first = path.GetGlobalGoals()[0];
+    EXPECT_NE(path.FindPolygonOf(first), nullptr);
+    EXPECT_EQ(path.GetGoalPolygon(), path.FindPolygonOf(first));
+    EXPECT_EQ(path.GetState(), PathFollower::kPathFind);
+    for (int i = 0; i < 600 && path.GetGlobalGoals()[0] == first; ++i) {
+        Sail(1);
+    }
+    ASSERT_EQ(path.GetGlobalGoals().size(), 1u);
+    EXPECT_NE(path.GetGlobalGoals()[0], first);
+    EXPECT_LT((vessel.position - first).HorizontalLength(), 30.0f);
+    EXPECT_FALSE(path.IsLastGoalReached());
 }
 
 TEST_F(VesselPathFollowerTest, AGoalIndexPastTheListSearchesNothing) {

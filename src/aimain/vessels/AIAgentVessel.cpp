@@ -10,7 +10,6 @@
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/AgentConfiguration.h"
-#include "aimain/vessels/AgentPathVessel.h"
 #include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/VesselPathFollower.h"
@@ -66,7 +65,7 @@ AIAgentVessel::~AIAgentVessel() {
 }
 
 VesselPathFollower* AIAgentVessel::GetVesselPathFollower() const {
-    return dynamic_cast<VesselPathFollower*>(_pathFollower);
+    return static_cast<VesselPathFollower*>(_pathFollower);
 }
 
 AIMainVessels* AIAgentVessel::GetVesselMain() const {
@@ -101,11 +100,17 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
     if (wants(VesselKey::HasIvP)) {
         helm = std::make_unique<IvPSolver>(this);
     }
-    // The path follower reads its settings from the configuration, so it needs one.
-    if (configuration && configuration->GetBool(VesselKey::HasPathFollower)) {
-        _pathVessel = std::make_unique<AgentPathVessel>(this);
-        _pathFollower = new VesselPathFollower(GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr,
-                                               _pathVessel.get(), *configuration);
+    if (wants(VesselKey::HasPathFollower)) {
+        Core::NavMesh* navMesh = GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr;
+        if (configuration) {
+            _pathFollower = new VesselPathFollower(navMesh, this, *configuration);
+        } else {
+            // Without a configuration the keys' defaults apply.
+            VesselAgentConfigurationManager defaults;
+            defaults.InitializeKeys();
+            const AgentConfiguration fallback("Default", &defaults, -1);
+            _pathFollower = new VesselPathFollower(navMesh, this, fallback);
+        }
     }
     if (wants(VesselKey::HasCommandHandler)) {
         commandHandler = new CommandHandler(this);
@@ -121,9 +126,6 @@ void AIAgentVessel::RegisterSerializedState() {
     if (commandHandler) {
         _stateSerializer.AddChild(commandHandler->GetSerializer());
     }
-    if (_pathFollower) {
-        _stateSerializer.AddChild(_pathFollower->GetSerializer());
-    }
     if (typeRecord) {
         if (auto* model = dynamic_cast<PeakInterpolationPhysicsModel*>(typeRecord->GetPhysicsModel())) {
             _stateChunks.emplace_back(new TDataChunkPtr<float>("PreferredSpeed", &model->preferredSpeed,
@@ -137,6 +139,7 @@ void AIAgentVessel::RegisterSerializedState() {
         _stateSerializer.AddElement(_stateChunks.back().get());
     }
     if (VesselPathFollower* follower = GetVesselPathFollower()) {
+        _stateSerializer.AddChild(follower->GetSerializer());
         _stateChunks.emplace_back(new TDataChunkPtr<float>(
             "FirstGlobalGoalYaw", follower->GetFirstGoalYawVariable(), 0.0f, DataChunk::kFlagAlwaysWrite));
         _stateSerializer.AddElement(_stateChunks.back().get());
@@ -225,7 +228,8 @@ HelmAction AIAgentVessel::Decide() {
 }
 
 bool AIAgentVessel::HasCurrentGoal() const {
-    return _pathFollower && _pathFollower->HasCurrentGoal();
+    Vec3 node;
+    return GetCurrentPathNode(node);
 }
 
 void AIAgentVessel::PostUpdate(float dt) {
@@ -294,16 +298,16 @@ bool AIAgentVessel::MeasureEnvironment(float& /*nearestVessel*/, float& /*neares
 
 bool AIAgentVessel::HasReachedLastGoal() const {
     const VesselPathFollower* follower = GetVesselPathFollower();
-    return follower && follower->IsLastGoalReached();
+    return follower != nullptr && follower->IsLastGoalReached();
 }
 
 bool AIAgentVessel::GetCurrentPathNode(Vec3& node) const {
     const VesselPathFollower* follower = GetVesselPathFollower();
-    const AdjustedNode* current = follower ? follower->GetCurrentNode() : nullptr;
-    if (!current) {
+    const AdjustedNode* waypoint = follower != nullptr ? follower->GetCurrentNode() : nullptr;
+    if (waypoint == nullptr) {
         return false;
     }
-    node = current->targetPoint;
+    node = waypoint->targetPoint;
     return true;
 }
 
@@ -410,7 +414,50 @@ const WaypointQueue* AIAgentVessel::GetWaypointQueue() const {
 
 float AIAgentVessel::GetPathWidth() const {
     const VesselPathFollower* follower = GetVesselPathFollower();
-    return follower ? follower->GetNarrowestGateWidth() : std::numeric_limits<float>::max();
+    return follower != nullptr ? follower->GetNarrowestGateWidth() : std::numeric_limits<float>::max();
+}
+
+Vec3 AIAgentVessel::GetHeading() const {
+    return control ? control->direction : Vec3{};
+}
+
+float AIAgentVessel::GetVesselWidth() const {
+    return typeRecord ? typeRecord->GetWidth() : 0.0f;
+}
+
+float AIAgentVessel::GetVesselHeight() const {
+    return typeRecord ? typeRecord->GetHeight() : -1.0f;
+}
+
+float AIAgentVessel::GetVesselDraught() const {
+    return typeRecord ? typeRecord->GetDraught() : 0.0f;
+}
+
+void AIAgentVessel::PlaceAt(const Vec3& position) {
+    Core::I3DObject* steered = control ? control->steeredObject : _object;
+    if (control) {
+        control->position = position;
+    }
+    for (Core::I3DObject* object : {steered, _object}) {
+        if (object != nullptr) {
+            object->SetPos(OrloMathLib::Vec3d(position));
+        }
+    }
+}
+
+void AIAgentVessel::SetObjectYaw(float yaw) {
+    Core::I3DObject* steered = control ? control->steeredObject : _object;
+    for (Core::I3DObject* object : {steered, _object}) {
+        if (object != nullptr) {
+            object->SetRot(OrloMathLib::Matrix::RotationAxis({0.0f, 1.0f, 0.0f}, -yaw));
+        }
+    }
+}
+
+void AIAgentVessel::StopVessel() {
+    if (control) {
+        control->speed = 0.0f;
+    }
 }
 
 Behavior* AIAgentVessel::TakeNewSpeedCommandBehavior() {
@@ -462,7 +509,8 @@ std::string AIAgentVessel::GetDebugDescription() const {
         text += helm->GetDescription();
     }
     if (const VesselPathFollower* follower = GetVesselPathFollower()) {
-        text += "\nPathFollower:\n State:";
+        text += "\nPathFollower:";
+        text += "\n State:";
         text += PathFollower::GetStateName(follower->GetState());
         text += "\n Mode:";
         text += PathFollower::GetModeText(follower->GetMode());

@@ -8,6 +8,7 @@
 #include "aimain/AIAgent.h"
 #include "aimain/EventThrower.h"
 #include "aimain/vessels/HelmAction.h"
+#include "aimain/vessels/PathVessel.h"
 #include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselType.h"
 #include "aimain/vessels/helm/HelmVessel.h"
@@ -15,7 +16,6 @@
 
 struct PriorityArea;
 class AgentConfiguration;
-class AgentPathVessel;
 class AIMainVessels;
 class CommandHandler;
 class IvPSolver;
@@ -28,10 +28,13 @@ namespace CoreFramework {
 class DataChunk;
 }
 
-/// One vessel: type record, control, helm, and (when they exist) path follower and command
-/// handler; run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its helm
-/// reads it through the HelmVessel side.
-class AIAgentVessel : public AIAgent<AIAgentVessel>, public EventThrower, public HelmVessel {
+/// One vessel: type record, control, helm, path follower and command handler;
+/// run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its helm reads it
+/// through the HelmVessel side, its path follower through the PathVessel side.
+class AIAgentVessel : public AIAgent<AIAgentVessel>,
+                      public EventThrower,
+                      public HelmVessel,
+                      public PathVessel {
 public:
     /// Level of detail at which every behaviour runs; 0 runs only the goal behaviour.
     static constexpr int kFullDetail = 33;
@@ -70,7 +73,7 @@ public:
     /// True when the vessel is player-driven: its configuration's control is passive.
     bool IsPlayerDriven() const;
     bool HasPathFollower() const { return _pathFollower != nullptr; }
-    /// The path follower as a vessel path follower, or null.
+    /// The path follower as the vessel's own kind; null without one.
     VesselPathFollower* GetVesselPathFollower() const;
     /// Position of the path node the vessel steers for; false when there is none.
     bool GetCurrentPathNode(OrloMathLib::Vec3& node) const;
@@ -105,6 +108,17 @@ public:
     float GetPathWidth() const override;
     Behavior* TakeNewSpeedCommandBehavior() override;
     void OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) override;
+
+    // The path follower's view of the vessel (the position is the helm's): the control's heading,
+    // the type record's sizes, placing and stopping, and the deployer side.
+    OrloMathLib::Vec3 GetHeading() const override;
+    float GetVesselWidth() const override;
+    float GetVesselHeight() const override;
+    float GetVesselDraught() const override;
+    void PlaceAt(const OrloMathLib::Vec3& position) override;
+    void SetObjectYaw(float yaw) override;
+    void StopVessel() override;
+    RADAgent* GetRADAgent() override { return this; }
 
     std::unique_ptr<VesselType> typeRecord;
     std::unique_ptr<VesselControl> control;
@@ -146,6 +160,4 @@ private:
     std::vector<OrloMathLib::Vec3> _debugTrail;
     CoreFramework::Serializer _stateSerializer;
     std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;
-    /// What the path follower reads from and does to this vessel.
-    std::unique_ptr<AgentPathVessel> _pathVessel;
 };

@@ -70,15 +70,15 @@ Vec3 VesselPathFollower::GetPosition() const {
 }
 
 float VesselPathFollower::GetPathWidth() const {
-    return agent != nullptr ? agent->GetWidth() : 0.0f;
+    return agent != nullptr ? agent->GetVesselWidth() : 0.0f;
 }
 
 float VesselPathFollower::GetPathHeight() const {
-    return agent != nullptr ? agent->GetHeight() : -1.0f;
+    return agent != nullptr ? agent->GetVesselHeight() : -1.0f;
 }
 
 float VesselPathFollower::GetPathDepth() const {
-    return agent != nullptr ? -agent->GetDraught() : 0.0f;
+    return agent != nullptr ? -agent->GetVesselDraught() : 0.0f;
 }
 
 void VesselPathFollower::Teleport(float x, float /*y*/, float z) {
@@ -97,7 +97,7 @@ void VesselPathFollower::OnPatrol() {
     Teleport(first.x, first.y, first.z);
     if (agent != nullptr) {
         agent->SetObjectYaw(firstGoalYaw);
-        agent->Stop();
+        agent->StopVessel();
     }
 }
 
@@ -139,7 +139,7 @@ void VesselPathFollower::OnUseRAD() {
         if (area->PickSpawnPoint(deployed, spawn, yaw, afresh, nullptr)) {
             Teleport(spawn.x, spawn.y, spawn.z);
             agent->SetObjectYaw(yaw);
-            agent->Stop();
+            agent->StopVessel();
             startPolygon = FindPolygonOf(GetPosition());
         }
     }
