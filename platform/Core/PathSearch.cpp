@@ -434,11 +434,20 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     }
     constexpr int kMaxCrossingPasses = 64;
     constexpr float kSettledCrossing = 0.01f;
+    // A crossing depends only on its two neighbours: one whose neighbours have not moved since it was
+    // placed would land on the same point, so it is skipped.
+    std::vector<char>& stale = search.crossingStale;
+    stale.assign(crossed.size(), 1);
     float largestMove = FLT_MAX;
     for (int pass = 0; pass < kMaxCrossingPasses && largestMove > kSettledCrossing; ++pass) {
         largestMove = 0.0f;
         Vec3 previous = path->_start;
         for (std::size_t i = 0; i < crossed.size(); ++i) {
+            if (stale[i] == 0) {
+                previous = points[i];
+                continue;
+            }
+            stale[i] = 0;
             const Vec3 next = i + 1 < crossed.size() ? points[i + 1] : path->_destination;
             const Vec3 before = points[i];
             const int portal = crossed[i] / 2;
@@ -483,6 +492,14 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
                 }
             }
             largestMove = std::max(largestMove, NavGeometry::Distance(before, points[i]));
+            if (points[i].x != before.x || points[i].y != before.y || points[i].z != before.z) {
+                if (i > 0) {
+                    stale[i - 1] = 1;
+                }
+                if (i + 1 < crossed.size()) {
+                    stale[i + 1] = 1;
+                }
+            }
             previous = points[i];
         }
     }

@@ -72,6 +72,7 @@ struct PathSearchState {
     std::vector<int> crossed;
     std::vector<OrloMathLib::Vec3> crossingPoints;
     std::vector<const NavEdge*> crossingEdges;
+    std::vector<char> crossingStale;
     // Scratch lists of the string pulling.
     std::vector<OrloMathLib::Vec3> funnelLefts;
     std::vector<OrloMathLib::Vec3> funnelRights;
