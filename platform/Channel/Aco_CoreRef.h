@@ -1,0 +1,28 @@
+#pragma once
+// A channel holding a reference to an engine object (an entity, a scene object, a mesh).
+
+#include "Channel/A3d_Channel.h"
+#include "Channel/ChannelTypes.h"
+
+namespace Core {
+class RefSupport;
+}
+
+/// A child that holds a Core::RefSupport pointer; the referenced object is not owned.
+class Aco_CoreRef : public A3d_Channel {
+public:
+    static constexpr const char* kClassName = "Aco_CoreRef";
+
+    Aco_CoreRef() = default;
+    explicit Aco_CoreRef(Core::RefSupport* ref) : _ref(ref) {}
+    Aco_CoreRef(const Aco_CoreRef&) = default;
+
+    ChannelGuid GetChannelGuid() const override { return ChannelTypes::kCoreRef; }
+
+    Core::RefSupport* GetRef() const { return _ref; }
+    void SetRef(Core::RefSupport* ref) { _ref = ref; }
+    void ResetRef() { _ref = nullptr; }
+
+private:
+    Core::RefSupport* _ref = nullptr;
+};

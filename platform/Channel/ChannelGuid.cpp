@@ -1,0 +1,10 @@
+#include "Channel/ChannelGuid.h"
+
+#include <cstdio>
+
+std::string ChannelGuid::ToString() const {
+    char text[40];
+    std::snprintf(text, sizeof(text), "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", data1, data2, data3,
+                  data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
+    return text;
+}

@@ -1,0 +1,3 @@
+#include "Channel/EngineInterface.h"
+
+EngineInterface globalEngine;

@@ -1,0 +1,123 @@
+#pragma once
+// The command channel: the one channel class the module contributes, through which scripts create
+// AI mains, attach agents, set meshes, scenarios and areas, and listen for AI events.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Channel/Aco_CustomEnum.h"
+#include "Channel/Aco_FloatChannel.h"
+#include "CustomEnums/AIEventType.h"
+#include "main/MultiModeChannel.h"
+
+class Aco_AIMainCC;
+class Aco_CoreRef;
+class CCEventListener;
+
+/// Explicitly instantiated with the module; other translation units use that instance.
+extern template class MultiModeChannel<Aco_FloatChannel, Aco_AIMainCC>;
+
+namespace Core {
+class RefSupport;
+}
+
+/// A script selects a command (mode), wires its links and evaluates the channel; the value is the
+/// command's result code: 0 done, 1 refused or unknown, 3 invalid for the AI, 105 a required link
+/// is not connected, 106 a link holds the wrong kind of object.
+class Aco_AIMainCC : public MultiModeChannel<Aco_FloatChannel, Aco_AIMainCC> {
+public:
+    static constexpr const char* kClassName = "Aco_AIMainCC";
+    /// Name of the channel class as the engine lists it.
+    static constexpr const char* kChannelClassName = "AIMainCC";
+    static constexpr ChannelGuid kChannelGuid =
+        ChannelGuid::FromString("5f84a7c2-e12a-4244-b7aa-c492fd4168a8");
+
+    static constexpr int kResultDone = 0;
+    static constexpr int kResultRefused = 1;
+    static constexpr int kResultInvalidForAI = 3;
+    static constexpr int kResultLinkMissing = 105;
+    static constexpr int kResultLinkInvalid = 106;
+
+    Aco_AIMainCC();
+    /// A copy has the source's command and links but no listener: a listener has one owner.
+    Aco_AIMainCC(const Aco_AIMainCC& other);
+    ~Aco_AIMainCC() override;
+
+    ChannelGuid GetChannelGuid() const override { return kChannelGuid; }
+    bool IsOfType(const ChannelGuid& guid) const override {
+        return guid == kChannelGuid || Aco_FloatChannel::IsOfType(guid);
+    }
+
+    /// Declares the dependency on the float channel class.
+    static void DoDependencyInit(std::vector<ChannelGuid>& list);
+
+    /// Runs the current command once per render pass and yields its result code.
+    float GetFloat() override;
+    /// Called by the channel's listener for every event of the thrower it listens to.
+    void OnEvent(CustomEnums::AIEventType type);
+    /// Drops the listener: 1 when there is none, else 0.
+    int UnregisterEventListener();
+    bool HasEventListener() const { return _listener != nullptr; }
+
+protected:
+    void InitializeModes() override;
+    void ModeIsSet() override {}
+
+private:
+    struct Command;
+    static const std::vector<Command>& Commands();
+
+    int RunCreateAIMain();
+    int RunDestroyAIMain();
+    int RunAgentAdd();
+    int RunAgentsLoop();
+    int RunGetAgentBy3DObject();
+    int RunRemoveAgentBy3DObject();
+    int RunRemoveAgentByCoreRef();
+    int RunRemoveAllAgents();
+    int RunSetNavMesh();
+    int RunGetNavMesh();
+    int RunAddPriorityArea();
+    int RunRemovePriorityAreaOfObject();
+    int RunSetParentObject();
+    int RunRemoveParentObject();
+    int RunRegisterEventListener();
+    int RunUnregisterEventListener();
+    int RunSetScenario();
+    int RunResetScenario();
+    int RunAddPointToRADArea();
+    int RunAddAgentToRADArea();
+    int RunAddAgentToAllRADAreas();
+
+    /// Reads "AIMain" (link 0) and runs the action on it; the result is the action's, or the link's
+    /// failure code.
+    template <class Action>
+    int RunWithMain(Action action);
+    /// The same with "3DObjectRef" (link 1) read after "AIMain".
+    template <class Action>
+    int RunWithMainAndObject(Action action);
+    /// Writes a reference into a link, or clears the link for null.
+    static void SetOrResetRef(Aco_CoreRef& link, Core::RefSupport* ref);
+
+    /// Reads a required reference link holding a T: 0, 105 when unconnected, 106 when the link
+    /// holds no reference or one of another class. holder receives the link's reference channel.
+    template <class T>
+    int ReadRef(unsigned link, T*& out, Aco_CoreRef** holder = nullptr);
+    /// Finds a reference link the command writes: 0 (out null when unconnected and not
+    /// required), 105 when required and unconnected, 106 when the child is no reference channel.
+    int FindOutputRef(unsigned link, bool required, Aco_CoreRef*& out);
+    /// Reads a required enumeration link as an integer 0..4.
+    int ReadEnum(unsigned link, CustomEnumMode kind, int& out);
+    /// A value link's float, or the default when the link is no connected float channel.
+    float ReadValue(unsigned link, float defaultValue);
+    void WriteValue(unsigned link, float value);
+
+    int ShowLinkMissing(unsigned link);
+    int ShowLinkInvalid(unsigned link);
+    void ShowMessage(const char* message);
+    /// The deployer commands' answer while the module has no deployer: 1 with a message.
+    int ShowNoDeployer();
+
+    CCEventListener* _listener = nullptr;
+};
