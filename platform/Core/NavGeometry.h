@@ -1,0 +1,77 @@
+#pragma once
+// Small geometric helpers of the navigation mesh, in the water plane (x, z) and in 3D.
+
+#include <algorithm>
+#include <cmath>
+
+#include "OrloMathLib/OrloMathLib.h"
+
+namespace Core {
+
+/// Stateless geometry used by the navigation mesh and its searches.
+class NavGeometry {
+public:
+    using Vec3 = OrloMathLib::Vec3;
+
+    /// z of the cross product of (b − a) and (c − a) seen from above, in the (x, z) plane.
+    static float CrossXZ(const Vec3& a, const Vec3& b, const Vec3& c) {
+        return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+    }
+
+    static float DistanceXZ(const Vec3& a, const Vec3& b) {
+        const float dx = b.x - a.x;
+        const float dz = b.z - a.z;
+        return std::sqrt(dx * dx + dz * dz);
+    }
+
+    static float Distance(const Vec3& a, const Vec3& b) { return (b - a).Length(); }
+
+    /// Parameter in [0, 1] of the point of segment a–b closest to p (3D).
+    static float ClosestParameter(const Vec3& p, const Vec3& a, const Vec3& b) {
+        const Vec3 ab = b - a;
+        const float lengthSq = ab.LengthSq();
+        if (lengthSq <= 0.0f) {
+            return 0.0f;
+        }
+        return std::clamp((p - a).Dot(ab) / lengthSq, 0.0f, 1.0f);
+    }
+
+    /// Point of segment a–b closest to p (3D).
+    static Vec3 ClosestPointOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+        return a + (b - a) * ClosestParameter(p, a, b);
+    }
+
+    /// Point of segment a–b closest to p measured in the water plane; its height follows the segment.
+    static Vec3 ClosestPointOnSegmentXZ(const Vec3& p, const Vec3& a, const Vec3& b) {
+        const float dx = b.x - a.x;
+        const float dz = b.z - a.z;
+        const float lengthSq = dx * dx + dz * dz;
+        float t = 0.0f;
+        if (lengthSq > 0.0f) {
+            t = std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / lengthSq, 0.0f, 1.0f);
+        }
+        return a + (b - a) * t;
+    }
+
+    /// Crossing of segments a0–a1 and b0–b1 seen from above. On success s and t are the parameters on
+    /// each segment; parallel segments never cross.
+    static bool SegmentsCrossXZ(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, float& s,
+                                float& t) {
+        const float rx = a1.x - a0.x;
+        const float rz = a1.z - a0.z;
+        const float qx = b1.x - b0.x;
+        const float qz = b1.z - b0.z;
+        const float denominator = rx * qz - rz * qx;
+        if (std::fabs(denominator) < 1e-12f) {
+            return false;
+        }
+        const float wx = b0.x - a0.x;
+        const float wz = b0.z - a0.z;
+        s = (wx * qz - wz * qx) / denominator;
+        t = (wx * rz - wz * rx) / denominator;
+        constexpr float kSlack = 1e-6f;
+        return s >= -kSlack && s <= 1.0f + kSlack && t >= -kSlack && t <= 1.0f + kSlack;
+    }
+};
+
+}  // namespace Core

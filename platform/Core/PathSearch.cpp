@@ -1,0 +1,550 @@
+#include "Core/PathSearch.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <memory>
+
+#include "Core/EngineClock.h"
+#include "Core/NavGeometry.h"
+#include "Core/NavMesh.h"
+#include "Core/Path.h"
+
+namespace Core {
+namespace {
+
+using OrloMathLib::Vec3;
+using State = CustomEnums::PathFindState;
+
+/// How far a search may go in one call: expanded nodes under the simulated clock (reproducible runs),
+/// elapsed time otherwise. At least one node is expanded per call, so every search moves on.
+class SearchBudget {
+public:
+    explicit SearchBudget(float milliseconds)
+        : _milliseconds(milliseconds),
+          _simulated(EngineClock::GetMode() == EngineClock::Mode::Simulated),
+          _nodeLimit(std::max(1, static_cast<int>(milliseconds * NavMesh::kExpansionsPerMillisecond))),
+          _begin(EngineClock::QueryPerformanceCounter()) {}
+
+    bool Exhausted(int expandedThisCall) const {
+        if (!(_milliseconds > 0.0f) || expandedThisCall < 1) {
+            return false;
+        }
+        if (_simulated) {
+            return expandedThisCall >= _nodeLimit;
+        }
+        if ((expandedThisCall & 15) != 0) {
+            return false;
+        }
+        const double elapsed = static_cast<double>(EngineClock::QueryPerformanceCounter() - _begin) * 1000.0 /
+                               static_cast<double>(EngineClock::QueryPerformanceFrequency());
+        return elapsed >= _milliseconds;
+    }
+
+private:
+    float _milliseconds;
+    bool _simulated;
+    int _nodeLimit;
+    std::int64_t _begin;
+};
+
+bool OpenAfter(const PathSearchOpenEntry& a, const PathSearchOpenEntry& b) {
+    return a.priority > b.priority;
+}
+
+void Begin(PathSearchState& search, PathSearchKind kind, const NavMesh& mesh, std::size_t nodeCount) {
+    search.kind = kind;
+    search.mesh = &mesh;
+    search.serial = mesh.GetSerial();
+    if (search.cost.size() != nodeCount) {
+        search.cost.assign(nodeCount, 0.0f);
+        search.parent.assign(nodeCount, -1);
+        search.via.assign(nodeCount, -1);
+        search.entry.assign(nodeCount, Vec3{});
+        search.seen.assign(nodeCount, 0);
+        search.closed.assign(nodeCount, 0);
+        search.stamp = 0;
+    }
+    if (++search.stamp == 0) {
+        std::fill(search.seen.begin(), search.seen.end(), 0);
+        std::fill(search.closed.begin(), search.closed.end(), 0);
+        search.stamp = 1;
+    }
+    search.open.clear();
+    search.expanded = 0;
+}
+
+void Relax(PathSearchState& search, int node, float cost, int parent, int via, const Vec3& entry,
+           const Vec3& goal) {
+    if (search.closed[node] == search.stamp) {
+        return;
+    }
+    if (search.seen[node] == search.stamp && cost >= search.cost[node]) {
+        return;
+    }
+    search.seen[node] = search.stamp;
+    search.cost[node] = cost;
+    search.parent[node] = parent;
+    search.via[node] = via;
+    search.entry[node] = entry;
+    search.open.push_back({cost + NavGeometry::Distance(entry, goal), cost, node});
+    std::push_heap(search.open.begin(), search.open.end(), OpenAfter);
+}
+
+/// Takes the cheapest open node that is still current; −1 when the list is empty.
+int PopOpen(PathSearchState& search) {
+    while (!search.open.empty()) {
+        std::pop_heap(search.open.begin(), search.open.end(), OpenAfter);
+        const PathSearchOpenEntry top = search.open.back();
+        search.open.pop_back();
+        if (search.closed[top.node] == search.stamp || top.cost > search.cost[top.node]) {
+            continue;
+        }
+        search.closed[top.node] = search.stamp;
+        return top.node;
+    }
+    return -1;
+}
+
+/// The part of an edge an agent's centre may cross: the margin is kept from each end that lies on the
+/// mesh's outline.
+void ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float margin, Vec3& start, Vec3& end) {
+    const Vec3& a = edge.GetStart();
+    const Vec3& b = edge.GetEnd();
+    const float startMargin = mesh.IsOutlineVertex(edge.GetVertexIndex(0)) ? margin : 0.0f;
+    const float endMargin = mesh.IsOutlineVertex(edge.GetVertexIndex(1)) ? margin : 0.0f;
+    const float length = edge.GetLength();
+    if (length <= startMargin + endMargin || length <= 0.0f) {
+        // No room for both margins: share the edge out between the ends that need one.
+        const float total = startMargin + endMargin;
+        start = end = total > 0.0f ? a + (b - a) * (startMargin / total) : (a + b) * 0.5f;
+        return;
+    }
+    start = a + (b - a) * (startMargin / length);
+    end = b - (b - a) * (endMargin / length);
+}
+
+}  // namespace
+
+bool PathSearch::Stale(const NavMesh& mesh, const Path& path) {
+    return path._state == State::InProgress && path._search &&
+           (path._search->mesh != &mesh || path._search->serial != mesh.GetSerial());
+}
+
+bool PathSearch::CanResume(const NavMesh& mesh, const Path& path, PathSearchKind kind) {
+    return path._state == State::InProgress && path._search && path._search->kind == kind &&
+           path._search->mesh == &mesh && path._search->serial == mesh.GetSerial();
+}
+
+namespace {
+
+NavPolygon* Locate(const NavMesh& mesh, const Vec3& point, NavPolygon* hint) {
+    if (hint != nullptr && mesh.Owns(hint) && NavMesh::IsPointInPolygon(point, hint)) {
+        return hint;
+    }
+    NavPolygon* found = mesh.FindPolygon(point, -1.0f);
+    if (found == nullptr) {
+        // A point on the outline, a little outside after rounding, still counts.
+        Vec3 closest;
+        found = mesh.FindPolygon(point, -1.0f, &closest, 0.5f);
+    }
+    return found;
+}
+
+}  // namespace
+
+State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOverride, bool restricted) {
+    if (path == nullptr) {
+        return State::NotFound;
+    }
+    if (Stale(mesh, *path)) {
+        path->Reset();
+        return path->_state = State::Clear;
+    }
+    if (!path->_search) {
+        path->_search = std::make_unique<PathSearchState>();
+    }
+    PathSearchState& search = *path->_search;
+    if (!CanResume(mesh, *path, PathSearchKind::Polygons)) {
+        path->Reset();
+        NavPolygon* start = nullptr;
+        if (startOverride != nullptr && mesh.Owns(startOverride)) {
+            start = startOverride;
+        } else {
+            start = Locate(mesh, path->_start, path->_startPolygon);
+        }
+        if (start == nullptr) {
+            return path->_state = State::InvalidStart;
+        }
+        NavPolygon* goal = Locate(mesh, path->_destination, path->_destinationPolygon);
+        if (goal == nullptr || !goal->Admits(path->_width, path->_depth)) {
+            return path->_state = State::InvalidDest;
+        }
+        if (mesh._components[start->GetIndex()] != mesh._components[goal->GetIndex()]) {
+            return path->_state = State::NotFound;
+        }
+        Begin(search, PathSearchKind::Polygons, mesh, mesh._polygons.size());
+        search.startPolygon = start;
+        search.goalPolygon = goal;
+        search.restricted = restricted;
+        // The start may sit on a region border: every region holding it counts as its own.
+        search.allowedRegions.assign({start->GetRegion()->GetIndex(), goal->GetRegion()->GetIndex()});
+        if (const std::vector<int>* cell = mesh.GridCell(path->_start)) {
+            for (int index : *cell) {
+                const NavPolygon* other = mesh._polygons[index];
+                if (other->GetRegion() != start->GetRegion() &&
+                    NavMesh::IsPointInPolygon(path->_start, other)) {
+                    search.allowedRegions.push_back(other->GetRegion()->GetIndex());
+                }
+            }
+        }
+        Relax(search, start->GetIndex(), 0.0f, -1, -1, path->_start, path->_destination);
+    }
+
+    const float width = path->_width;
+    const float depth = path->_depth;
+    const int goalIndex = search.goalPolygon->GetIndex();
+    SearchBudget budget(path->_timeBudget);
+    int expandedThisCall = 0;
+    while (!search.open.empty()) {
+        if (budget.Exhausted(expandedThisCall)) {
+            path->_expandedNodes = search.expanded;
+            return path->_state = State::InProgress;
+        }
+        const int current = PopOpen(search);
+        if (current < 0) {
+            break;
+        }
+        ++search.expanded;
+        ++expandedThisCall;
+        if (current == goalIndex) {
+            std::vector<int> chain;
+            for (int node = current; node >= 0; node = search.parent[node]) {
+                chain.push_back(node);
+            }
+            std::reverse(chain.begin(), chain.end());
+            for (int node : chain) {
+                path->_polygons.push_back(mesh._polygons[node]);
+            }
+            for (std::size_t i = 1; i < chain.size(); ++i) {
+                NavEdge node = *mesh._edges[search.via[chain[i]]];
+                node.SetPolygon(mesh._polygons[chain[i]]);
+                path->_nodes.push_back(node);
+            }
+            PlaceNodes(mesh, *path);
+            path->_expandedNodes = search.expanded;
+            search.kind = PathSearchKind::None;
+            return path->_state = State::OK;
+        }
+        const NavPolygon* polygon = mesh._polygons[current];
+        for (const NavEdge* edge : polygon->GetEdges()) {
+            const NavPolygon* next = edge->GetOtherPolygon(polygon);
+            if (next == nullptr) {
+                continue;
+            }
+            const int regionIndex = next->GetRegion()->GetIndex();
+            if (search.restricted && std::find(search.allowedRegions.begin(), search.allowedRegions.end(),
+                                               regionIndex) == search.allowedRegions.end()) {
+                continue;
+            }
+            if ((width > 0.0f && edge->GetWidth() < width) || !next->Admits(width, depth)) {
+                continue;
+            }
+            const Vec3& crossing = edge->GetPoint();
+            Relax(search, next->GetIndex(),
+                  search.cost[current] + NavGeometry::Distance(search.entry[current], crossing), current,
+                  edge->GetIndex(), crossing, path->_destination);
+        }
+    }
+    path->_expandedNodes = search.expanded;
+    search.kind = PathSearchKind::None;
+    return path->_state = State::NotFound;
+}
+
+State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
+    if (path == nullptr) {
+        return State::NotFound;
+    }
+    if (Stale(mesh, *path)) {
+        path->Reset();
+        return path->_state = State::Clear;
+    }
+    if (!path->_search) {
+        path->_search = std::make_unique<PathSearchState>();
+    }
+    PathSearchState& search = *path->_search;
+    const std::vector<NavPortal>& portals = mesh._portals;
+    const int portalCount = static_cast<int>(portals.size());
+    const int startNode = 2 * portalCount;
+    const int goalNode = startNode + 1;
+    const float width = path->_width;
+    const float depth = path->_depth;
+
+    if (!CanResume(mesh, *path, PathSearchKind::Corridor)) {
+        path->Reset();
+        NavPolygon* start = Locate(mesh, path->_start, path->_startPolygon);
+        if (start == nullptr) {
+            return path->_state = State::InvalidStart;
+        }
+        NavPolygon* goal = Locate(mesh, path->_destination, path->_destinationPolygon);
+        if (goal == nullptr || !goal->Admits(width, depth)) {
+            return path->_state = State::InvalidDest;
+        }
+        if (mesh._components[start->GetIndex()] != mesh._components[goal->GetIndex()]) {
+            return path->_state = State::NotFound;
+        }
+        if (start->GetRegion() == goal->GetRegion()) {
+            return path->_state = State::OK;
+        }
+        Begin(search, PathSearchKind::Corridor, mesh, static_cast<std::size_t>(goalNode) + 1);
+        if (search.portalChecked.size() != portals.size()) {
+            search.portalChecked.assign(portals.size(), 0);
+            search.portalPassable.assign(portals.size(), 0);
+        }
+        search.startPolygon = start;
+        search.goalPolygon = goal;
+        Relax(search, startNode, 0.0f, -1, -1, path->_start, path->_destination);
+    }
+
+    // A portal lets the agent through when one of its edges does.
+    auto passable = [&](int portal) {
+        if (search.portalChecked[portal] != search.stamp) {
+            search.portalChecked[portal] = search.stamp;
+            bool through = false;
+            for (const NavEdge* edge : portals[portal].edges) {
+                if ((width <= 0.0f || edge->GetWidth() >= width) &&
+                    edge->GetPolygon(0)->Admits(width, depth) && edge->GetPolygon(1)->Admits(width, depth)) {
+                    through = true;
+                    break;
+                }
+            }
+            search.portalPassable[portal] = through ? 1 : 0;
+        }
+        return search.portalPassable[portal] != 0;
+    };
+    const NavRegion* goalRegion = search.goalPolygon->GetRegion();
+    const NavRegion* startRegion = search.startPolygon->GetRegion();
+
+    SearchBudget budget(path->_timeBudget);
+    int expandedThisCall = 0;
+    while (!search.open.empty()) {
+        if (budget.Exhausted(expandedThisCall)) {
+            path->_expandedNodes = search.expanded;
+            return path->_state = State::InProgress;
+        }
+        const int current = PopOpen(search);
+        if (current < 0) {
+            break;
+        }
+        ++search.expanded;
+        ++expandedThisCall;
+        if (current == goalNode) {
+            break;
+        }
+        const float cost = search.cost[current];
+        if (current == startNode) {
+            for (int portal : startRegion->GetPortals()) {
+                if (!passable(portal)) {
+                    continue;
+                }
+                const int side = portals[portal].regions[0] == startRegion->GetIndex() ? 1 : 0;
+                const Vec3& centre = portals[portal].centre;
+                Relax(search, 2 * portal + side, cost + NavGeometry::Distance(path->_start, centre), current,
+                      portal, centre, path->_destination);
+            }
+            continue;
+        }
+        const int portal = current / 2;
+        const int side = current % 2;
+        const int regionIndex = portals[portal].regions[side];
+        const NavRegion* region = mesh._regions[regionIndex];
+        const Vec3& here = search.entry[current];
+        if (region == goalRegion) {
+            Relax(search, goalNode, cost + NavGeometry::Distance(here, path->_destination), current, -1,
+                  path->_destination, path->_destination);
+        }
+        const int slot = mesh._portalSlots[portal][side];
+        for (const NavPortalLink& link : region->GetPortalLinks()[slot]) {
+            if ((width > 0.0f && link.width >= 0.0f && link.width < width) ||
+                (depth < 0.0f && link.depth >= 0.0f && link.depth < -depth) || !passable(link.portal)) {
+                continue;
+            }
+            const int nextSide = portals[link.portal].regions[0] == regionIndex ? 1 : 0;
+            Relax(search, 2 * link.portal + nextSide, cost + link.cost, current, link.portal,
+                  portals[link.portal].centre, path->_destination);
+        }
+    }
+    path->_expandedNodes = search.expanded;
+    if (search.closed[goalNode] != search.stamp) {
+        search.kind = PathSearchKind::None;
+        return path->_state = State::NotFound;
+    }
+
+    // Portals crossed, in order, each with the region entered.
+    std::vector<int> crossed;
+    for (int node = search.parent[goalNode]; node >= 0 && node != startNode; node = search.parent[node]) {
+        crossed.push_back(node);
+    }
+    std::reverse(crossed.begin(), crossed.end());
+    // Crossing points: on each portal the edge point that makes the way from the previous crossing to the
+    // next one shortest; a second pass aims at the crossings the first pass chose.
+    const float margin = std::max(0.0f, 0.5f * width);
+    std::vector<Vec3> points(crossed.size());
+    std::vector<const NavEdge*> chosen(crossed.size(), nullptr);
+    for (std::size_t i = 0; i < crossed.size(); ++i) {
+        points[i] = portals[crossed[i] / 2].centre;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        Vec3 previous = path->_start;
+        for (std::size_t i = 0; i < crossed.size(); ++i) {
+            const Vec3 next = i + 1 < crossed.size() ? points[i + 1] : path->_destination;
+            float best = FLT_MAX;
+            for (const NavEdge* edge : portals[crossed[i] / 2].edges) {
+                if ((width > 0.0f && edge->GetWidth() < width) ||
+                    !edge->GetPolygon(0)->Admits(width, depth) ||
+                    !edge->GetPolygon(1)->Admits(width, depth)) {
+                    continue;
+                }
+                Vec3 left;
+                Vec3 right;
+                ShrinkEdge(mesh, *edge, margin, left, right);
+                Vec3 candidates[4] = {left, right, (left + right) * 0.5f, left};
+                int candidateCount = 3;
+                float s = 0.0f;
+                float t = 0.0f;
+                if (NavGeometry::SegmentsCrossXZ(previous, next, left, right, s, t)) {
+                    candidates[candidateCount++] = left + (right - left) * std::clamp(t, 0.0f, 1.0f);
+                }
+                for (int c = 0; c < candidateCount; ++c) {
+                    const float length = NavGeometry::Distance(previous, candidates[c]) +
+                                         NavGeometry::Distance(candidates[c], next);
+                    if (length < best) {
+                        best = length;
+                        points[i] = candidates[c];
+                        chosen[i] = edge;
+                    }
+                }
+            }
+            previous = points[i];
+        }
+    }
+    float travelled = 0.0f;
+    Vec3 previous = path->_start;
+    for (std::size_t i = 0; i < crossed.size(); ++i) {
+        const int entered = portals[crossed[i] / 2].regions[crossed[i] % 2];
+        NavEdge node = *chosen[i];
+        node.SetPolygon(node.GetPolygon(0)->GetRegion()->GetIndex() == entered ? node.GetPolygon(0)
+                                                                               : node.GetPolygon(1));
+        node.SetPoint(points[i]);
+        travelled += NavGeometry::Distance(previous, points[i]);
+        node.SetScores(travelled, NavGeometry::Distance(points[i], path->_destination));
+        previous = points[i];
+        path->_nodes.push_back(node);
+    }
+    search.kind = PathSearchKind::None;
+    return path->_state = State::OK;
+}
+
+void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
+    const std::size_t count = path._nodes.size();
+    if (count == 0 || path._polygons.size() != count + 1) {
+        return;
+    }
+    const float margin = std::max(0.0f, 0.5f * path._width);
+    // Portals seen in the direction of travel: the start, each crossed edge, the destination.
+    std::vector<Vec3> lefts{path._start};
+    std::vector<Vec3> rights{path._start};
+    for (std::size_t i = 0; i < count; ++i) {
+        const NavEdge& edge = path._nodes[i];
+        Vec3 left;
+        Vec3 right;
+        ShrinkEdge(mesh, edge, margin, left, right);
+        // The polygon left behind lies to the right of left → right.
+        if (NavGeometry::CrossXZ(left, right, path._polygons[i]->GetCentre()) > 0.0f) {
+            std::swap(left, right);
+        }
+        lefts.push_back(left);
+        rights.push_back(right);
+    }
+    lefts.push_back(path._destination);
+    rights.push_back(path._destination);
+
+    // String pulling through the portals: corners of the shortest line, with the portal each lies on.
+    struct Corner {
+        Vec3 point;
+        int portal;
+    };
+    std::vector<Corner> corners{{path._start, 0}};
+    const int portalCount = static_cast<int>(lefts.size());
+    Vec3 apex = path._start;
+    Vec3 left = lefts[0];
+    Vec3 right = rights[0];
+    int apexIndex = 0;
+    int leftIndex = 0;
+    int rightIndex = 0;
+    auto same = [](const Vec3& a, const Vec3& b) { return NavGeometry::DistanceXZ(a, b) < 1e-5f; };
+    for (int i = 1; i < portalCount; ++i) {
+        const Vec3& newLeft = lefts[i];
+        const Vec3& newRight = rights[i];
+        if (NavGeometry::CrossXZ(apex, right, newRight) >= 0.0f) {
+            if (same(apex, right) || NavGeometry::CrossXZ(apex, left, newRight) < 0.0f) {
+                right = newRight;
+                rightIndex = i;
+            } else {
+                corners.push_back({left, leftIndex});
+                apex = left;
+                apexIndex = leftIndex;
+                right = left = apex;
+                rightIndex = leftIndex = apexIndex;
+                i = apexIndex;
+                continue;
+            }
+        }
+        if (NavGeometry::CrossXZ(apex, left, newLeft) <= 0.0f) {
+            if (same(apex, left) || NavGeometry::CrossXZ(apex, right, newLeft) > 0.0f) {
+                left = newLeft;
+                leftIndex = i;
+            } else {
+                corners.push_back({right, rightIndex});
+                apex = right;
+                apexIndex = rightIndex;
+                left = right = apex;
+                leftIndex = rightIndex = apexIndex;
+                i = apexIndex;
+                continue;
+            }
+        }
+    }
+    corners.push_back({path._destination, portalCount - 1});
+
+    // Each node's point is where the line crosses its portal.
+    std::size_t corner = 0;
+    for (int portal = 1; portal <= static_cast<int>(count); ++portal) {
+        while (corner + 1 < corners.size() && corners[corner + 1].portal <= portal) {
+            ++corner;
+        }
+        Vec3 point;
+        if (corners[corner].portal == portal) {
+            point = corners[corner].point;
+        } else {
+            const Vec3& a = corners[corner].point;
+            const Vec3& b = corners[corner + 1].point;
+            float s = 0.0f;
+            float t = 0.0f;
+            if (NavGeometry::SegmentsCrossXZ(a, b, lefts[portal], rights[portal], s, t)) {
+                point = lefts[portal] + (rights[portal] - lefts[portal]) * std::clamp(t, 0.0f, 1.0f);
+            } else {
+                point = NavGeometry::ClosestPointOnSegmentXZ((a + b) * 0.5f, lefts[portal], rights[portal]);
+            }
+        }
+        path._nodes[portal - 1].SetPoint(point);
+    }
+    float travelled = 0.0f;
+    Vec3 previous = path._start;
+    for (NavEdge& node : path._nodes) {
+        travelled += NavGeometry::Distance(previous, node.GetPoint());
+        node.SetScores(travelled, NavGeometry::Distance(node.GetPoint(), path._destination));
+        previous = node.GetPoint();
+    }
+}
+
+}  // namespace Core

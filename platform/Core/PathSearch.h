@@ -1,0 +1,71 @@
+#pragma once
+// The A* searches of the navigation mesh (region corridor and polygons) and the placing of path nodes.
+
+#include <cstdint>
+#include <vector>
+
+#include "CustomEnums/PathFindState.h"
+#include "OrloMathLib/OrloMathLib.h"
+
+namespace Core {
+
+class NavMesh;
+class NavPolygon;
+class Path;
+
+/// Which search a path's stored state belongs to.
+enum class PathSearchKind { None, Corridor, Polygons };
+
+/// Entry of a search's open list.
+struct PathSearchOpenEntry {
+    float priority = 0.0f;
+    float cost = 0.0f;
+    int node = -1;
+};
+
+/// A search kept with its path between calls, so that a search out of budget goes on where it stopped.
+struct PathSearchState {
+    PathSearchKind kind = PathSearchKind::None;
+    const NavMesh* mesh = nullptr;
+    std::uint64_t serial = 0;
+    NavPolygon* startPolygon = nullptr;
+    NavPolygon* goalPolygon = nullptr;
+    bool restricted = false;
+    std::vector<int> allowedRegions;
+    // Per node: cost so far, predecessor, the edge or portal it was reached through, entry point, and
+    // the stamps that tell whether the values belong to the running search.
+    std::vector<float> cost;
+    std::vector<int> parent;
+    std::vector<int> via;
+    std::vector<OrloMathLib::Vec3> entry;
+    std::vector<std::uint32_t> seen;
+    std::vector<std::uint32_t> closed;
+    std::uint32_t stamp = 0;
+    std::vector<PathSearchOpenEntry> open;
+    int expanded = 0;
+    // Corridor search: whether a portal lets the agent through, worked out once per search.
+    std::vector<std::uint32_t> portalChecked;
+    std::vector<char> portalPassable;
+};
+
+/// A* over the region graph (portals between regions) and over polygons, with the node budget or time
+/// budget of the path request, and the string-pulling that places nodes on their edges.
+class PathSearch {
+public:
+    static CustomEnums::PathFindState Corridor(const NavMesh& mesh, Path* path);
+    /// Polygon search; `startOverride` replaces the request's start polygon; `restricted` keeps the search
+    /// inside the regions of the start and goal polygons.
+    static CustomEnums::PathFindState Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOverride,
+                                               bool restricted);
+    /// Places the node points of a polygon path on the shortest line from start to destination, keeping
+    /// half the agent's width from edge ends on the outline.
+    static void PlaceNodes(const NavMesh& mesh, Path& path);
+
+private:
+    /// A search in progress that belongs to another mesh content.
+    static bool Stale(const NavMesh& mesh, const Path& path);
+    /// A search of this kind in progress on this mesh content.
+    static bool CanResume(const NavMesh& mesh, const Path& path, PathSearchKind kind);
+};
+
+}  // namespace Core

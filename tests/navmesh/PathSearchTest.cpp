@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include "Core/EngineClock.h"
+#include "Core/EngineRandom.h"
+#include "Core/ErrorLog.h"
+#include "Core/NavMesh.h"
+#include "Core/Path.h"
+#include "GridMesh.h"
+
+namespace {
+
+using Core::NavMesh;
+using Core::Path;
+using CustomEnums::PathFindState;
+using OrloMathLib::Vec3;
+
+/// A 400 × 200 m basin of 10 m cells with a wall across it. The wall has a 10 m gap at the bottom, a 40 m
+/// gap at the top, and a shallow strip (2 m) in front of the wide gap.
+class PathSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Core::ErrorLog::SetEcho(false);
+        Core::ErrorLog::Clear();
+        grid.cellsX = 40;
+        grid.cellsZ = 20;
+        grid.blocked = [](int x, int z) { return x == 20 && z != 1 && (z < 14 || z > 17); };
+        grid.prelude = [](int x, int z) {
+            return (x == 19 && z >= 14 && z <= 17) ? std::string("#nav depth 2\n")
+                                                   : std::string("#nav depth 30\n");
+        };
+        mesh = NavMesh::LoadObjText(grid.Text(), "walled.obj");
+        ASSERT_TRUE(mesh);
+        Core::EngineClock::SetMode(Core::EngineClock::Mode::Simulated);
+    }
+    void TearDown() override { Core::EngineClock::SetMode(Core::EngineClock::Mode::Realtime); }
+
+    /// Runs the full two-level search the way a vessel does: corridor first, then each region in turn.
+    /// Returns the crossed polygons of all legs and the total length.
+    PathFindState Hierarchical(const Vec3& from, const Vec3& to, float width, float depth,
+                               std::vector<Core::NavEdge>& nodes, float& length) {
+        Path path;
+        path.SetParameters(from, to, nullptr, nullptr, width, 2.0f, depth, -1.0f);
+        const PathFindState corridor = mesh->FindMainPath(&path);
+        if (corridor != PathFindState::OK) {
+            return corridor;
+        }
+        std::vector<Core::NavEdge> legs = path.GetPathNodesCopy();
+        legs.emplace_back(to, to);
+        legs.back().SetPolygon(mesh->FindPolygon(to, -1.0f));
+        Vec3 position = from;
+        length = 0.0f;
+        nodes.clear();
+        for (const Core::NavEdge& leg : legs) {
+            path.SetParameters(position, leg.GetPoint(), nullptr, leg.GetPolygon(), width, 2.0f, depth,
+                               -1.0f);
+            const PathFindState state = mesh->FindPreparedPath(&path);
+            if (state != PathFindState::OK) {
+                return state;
+            }
+            for (const Core::NavEdge& node : path.GetNodes()) {
+                nodes.push_back(node);
+            }
+            length += path.GetLength();
+            position = leg.GetPoint();
+        }
+        return PathFindState::OK;
+    }
+
+    NavTest::GridMesh grid;
+    std::unique_ptr<NavMesh> mesh;
+};
+
+/// Checks a polygon path: adjacent polygons, each node on the edge between them, bound to the polygon
+/// entered, its point on the edge and wide enough for the agent.
+void ExpectSoundPath(const NavMesh& mesh, const Path& path, float width) {
+    const auto& polygons = path.GetPolygons();
+    const auto& nodes = path.GetNodes();
+    ASSERT_EQ(polygons.size(), nodes.size() + 1);
+    EXPECT_TRUE(NavMesh::IsPointInPolygon(path.GetStart(), polygons.front()));
+    EXPECT_TRUE(NavMesh::IsPointInPolygon(path.GetDestination(), polygons.back()));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const Core::NavEdge& node = nodes[i];
+        EXPECT_EQ(polygons[i + 1], node.GetOtherPolygon(polygons[i]));
+        EXPECT_EQ(polygons[i + 1], node.GetPolygon());
+        EXPECT_GE(node.GetWidth(), width);
+        const Vec3 onEdge = NavMesh::GetClosestPoint(node.GetPoint(), node);
+        EXPECT_LT((onEdge - node.GetPoint()).Length(), 1e-3f);
+        // The agent's centre keeps half its width from the walls.
+        Vec3 wall;
+        ASSERT_TRUE(mesh.GetClosestPoint(node.GetPoint(), wall));
+        EXPECT_GE((wall - node.GetPoint()).Length() + 1e-2f, 0.5f * width);
+        if (i > 0) {
+            EXPECT_GE(node.GetCostFromStart(), nodes[i - 1].GetCostFromStart());
+        }
+    }
+}
+
+TEST_F(PathSearchTest, PolygonPathsAreSoundStraightAndPickTheGapTheAgentFits) {
+    struct Case {
+        float width;
+        float depth;
+        bool throughWideGap;
+    };
+    // A small boat takes the near 10 m gap, a 20 m wide one must use the 40 m gap, also when it draws 1 m
+    // (the strip in front of the gap is 2 m deep).
+    const Case cases[] = {{2.0f, 0.0f, false}, {20.0f, 0.0f, true}, {20.0f, -1.0f, true}};
+    for (const Case& c : cases) {
+        Path path;
+        path.SetParameters({105, 0, 15}, {305, 0, 25}, nullptr, nullptr, c.width, 2.0f, c.depth, -1.0f);
+        ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&path)) << c.width;
+        ExpectSoundPath(*mesh, path, c.width);
+        bool wideGap = false;
+        for (const Core::NavEdge& node : path.GetNodes()) {
+            wideGap = wideGap || node.GetPoint().z > 100.0f;
+        }
+        EXPECT_EQ(c.throughWideGap, wideGap) << c.width;
+    }
+    // Open water: along a row the line is straight; across the grid it stays within the polygons found,
+    // close to the straight line.
+    Path path;
+    path.SetParameters({5, 0, 5}, {185, 0, 5}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&path));
+    EXPECT_NEAR(180.0f, path.GetLength(), 0.01f);
+    path.SetParameters({5, 0, 5}, {185, 0, 95}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&path));
+    EXPECT_LT(path.GetLength(), 1.03f * std::sqrt(180.0f * 180.0f + 90.0f * 90.0f));
+    // Around the wall corner: length of the two straight legs through the gap's corner (200, 20).
+    path.SetParameters({150, 0, 190}, {250, 0, 190}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&path));
+    ExpectSoundPath(*mesh, path, 0.0f);
+    const float around = 2.0f * std::sqrt(50.0f * 50.0f + 10.0f * 10.0f);
+    EXPECT_GE(path.GetLength(), around - 0.01f);
+    EXPECT_LT(path.GetLength(), around * 1.01f);
+}
+
+TEST_F(PathSearchTest, DepthRulesOutShallowPolygons) {
+    Path path;
+    // Draught 5 m: the shallow strip (x 190…200, z 140…180) is no destination and is gone round.
+    path.SetParameters({195, 0, 125}, {195, 0, 155}, nullptr, nullptr, 0.0f, 2.0f, -5.0f, -1.0f);
+    EXPECT_EQ(PathFindState::InvalidDest, mesh->FindPolygonPath(&path));
+    path.SetParameters({195, 0, 125}, {195, 0, 185}, nullptr, nullptr, 0.0f, 2.0f, -5.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&path));
+    for (const Core::NavPolygon* polygon : path.GetPolygons()) {
+        EXPECT_TRUE(polygon->Admits(0.0f, -5.0f));
+    }
+    // And through the gap it is the only way to: no way at all.
+    path.SetParameters({195, 0, 125}, {215, 0, 155}, nullptr, nullptr, 20.0f, 2.0f, -5.0f, -1.0f);
+    EXPECT_EQ(PathFindState::NotFound, mesh->FindMainPath(&path));
+    EXPECT_EQ(PathFindState::NotFound, mesh->FindPolygonPath(&path));
+}
+
+TEST_F(PathSearchTest, FailuresAnswerTheirResult) {
+    Path path;
+    path.SetParameters({-50, 0, 5}, {305, 0, 25}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+    EXPECT_EQ(PathFindState::InvalidStart, mesh->FindMainPath(&path));
+    EXPECT_EQ(PathFindState::InvalidStart, mesh->FindPolygonPath(&path));
+    path.SetParameters({5, 0, 5}, {205, 0, 55}, nullptr, nullptr, 0.0f, 2.0f, 0.0f,
+                       -1.0f);  // inside the wall
+    EXPECT_EQ(PathFindState::InvalidDest, mesh->FindMainPath(&path));
+    EXPECT_EQ(PathFindState::InvalidDest, mesh->FindPreparedPath(&path));
+    // Too wide for either gap: no way round.
+    path.SetParameters({105, 0, 15}, {305, 0, 25}, nullptr, nullptr, 45.0f, 2.0f, 0.0f, -1.0f);
+    EXPECT_EQ(PathFindState::NotFound, mesh->FindMainPath(&path));
+    EXPECT_EQ(PathFindState::NotFound, mesh->FindPolygonPath(&path));
+    EXPECT_EQ(PathFindState::NotFound, path.GetState());
+
+    // An island basin not joined to the rest: answered before any node is expanded.
+    grid.blocked = [](int x, int z) { return x == 20 || (x == 30 && z < 20); };
+    auto split = NavMesh::LoadObjText(grid.Text(), "split.obj");
+    ASSERT_TRUE(split);
+    path.SetParameters({5, 0, 5}, {355, 0, 25}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+    EXPECT_EQ(PathFindState::NotFound, split->FindMainPath(&path));
+    EXPECT_EQ(0, path.GetExpandedNodes());
+    EXPECT_EQ(PathFindState::NotFound, split->FindPolygonPath(&path));
+    EXPECT_EQ(nullptr, path.GetNodes().data());
+    EXPECT_EQ(PathFindState::NotFound, mesh->FindMainPath(nullptr));
+}
+
+TEST_F(PathSearchTest, CorridorCrossesRegionsAndRefinesIntoASoundPath) {
+    const Vec3 from{15, 0, 185};
+    const Vec3 to{385, 0, 15};
+    Path path;
+    path.SetParameters(from, to, nullptr, nullptr, 8.0f, 2.0f, 0.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, mesh->FindMainPath(&path));
+    const std::vector<Core::NavEdge> corridor = path.GetPathNodesCopy();
+    ASSERT_FALSE(corridor.empty());
+    const Core::NavRegion* region = mesh->FindPolygon(from, -1.0f)->GetRegion();
+    for (const Core::NavEdge& node : corridor) {
+        EXPECT_TRUE(node.IsEntrance());
+        EXPECT_GE(node.GetWidth(), 8.0f);
+        // Each crossing leaves the region reached so far and binds the polygon entered.
+        ASSERT_NE(nullptr, node.GetPolygon());
+        EXPECT_EQ(node.GetPolygon()->GetRegion(), node.GetOtherNavRegion(region));
+        region = node.GetPolygon()->GetRegion();
+    }
+    EXPECT_EQ(mesh->FindPolygon(to, -1.0f)->GetRegion(), region);
+
+    std::vector<Core::NavEdge> nodes;
+    float length = 0.0f;
+    ASSERT_EQ(PathFindState::OK, Hierarchical(from, to, 8.0f, 0.0f, nodes, length));
+    Path flat;
+    flat.SetParameters(from, to, nullptr, nullptr, 8.0f, 2.0f, 0.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&flat));
+    EXPECT_LE(length, flat.GetLength() * 1.05f);
+    EXPECT_GE(length, flat.GetLength() * 0.99f);
+
+    // Same region: OK without nodes (the caller adds its goal).
+    path.SetParameters({5, 0, 5}, {15, 0, 5}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+    EXPECT_EQ(PathFindState::OK, mesh->FindMainPath(&path));
+    EXPECT_TRUE(path.GetNodes().empty());
+}
+
+TEST_F(PathSearchTest, TinyBudgetSplitsTheSearchAndGivesTheSamePath) {
+    const Vec3 from{15, 0, 185};
+    const Vec3 to{385, 0, 15};
+    for (const bool corridor : {true, false}) {
+        Path whole;
+        whole.SetParameters(from, to, nullptr, nullptr, 4.0f, 2.0f, 0.0f, -1.0f);
+        const auto run = [&](Path& path) {
+            return corridor ? mesh->FindMainPath(&path) : mesh->FindPolygonPath(&path);
+        };
+        ASSERT_EQ(PathFindState::OK, run(whole));
+
+        // 0.01 ms allows two nodes per call under the simulated clock.
+        Path split;
+        split.SetParameters(from, to, nullptr, nullptr, 4.0f, 2.0f, 0.0f, 0.01f);
+        int calls = 1;
+        PathFindState state = run(split);
+        while (state == PathFindState::InProgress) {
+            EXPECT_TRUE(split.IsInProgress());
+            state = run(split);
+            ++calls;
+        }
+        ASSERT_EQ(PathFindState::OK, state);
+        EXPECT_GT(calls, 3);
+        EXPECT_EQ(whole.GetExpandedNodes(), split.GetExpandedNodes());
+        EXPECT_LE((whole.GetExpandedNodes() + 1) / 2, calls);
+        ASSERT_EQ(whole.GetNodes().size(), split.GetNodes().size());
+        for (std::size_t i = 0; i < whole.GetNodes().size(); ++i) {
+            EXPECT_EQ(whole.GetNodes()[i].GetIndex(), split.GetNodes()[i].GetIndex());
+            EXPECT_EQ(whole.GetNodes()[i].GetPoint(), split.GetNodes()[i].GetPoint());
+        }
+    }
+}
+
+TEST_F(PathSearchTest, SearchInProgressOnAReloadedMeshIsCleared) {
+    Path path;
+    path.SetParameters({15, 0, 185}, {385, 0, 15}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, 0.005f);
+    ASSERT_EQ(PathFindState::InProgress, mesh->FindPolygonPath(&path));
+    *mesh = std::move(*NavMesh::LoadObjText(grid.Text(), "walled.obj"));
+    EXPECT_EQ(PathFindState::Clear, mesh->FindPolygonPath(&path));
+    EXPECT_TRUE(path.GetNodes().empty());
+    // The parameters stay: the next call starts afresh.
+    path.SetParameters(path.GetStart(), path.GetDestination(), nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+    EXPECT_EQ(PathFindState::OK, mesh->FindPolygonPath(&path));
+}
+
+TEST_F(PathSearchTest, NodesAreWalkedOneByOneAndReplannedFromTheCurrentPolygon) {
+    Path path;
+    path.SetParameters({5, 0, 5}, {45, 0, 5}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&path));
+    ASSERT_EQ(4u, path.GetNodes().size());
+    Core::NavEdge* node = nullptr;
+    ASSERT_TRUE(path.GetNextNavNode(node));
+    EXPECT_EQ(&path.GetNodes()[0], node);
+    ASSERT_TRUE(path.GetNextNavNode(node));  // not passed yet: the same node
+    EXPECT_EQ(&path.GetNodes()[0], node);
+    int walked = 1;
+    while (path.HasNext()) {
+        ASSERT_TRUE(path.GetNextNavNode(node));
+        EXPECT_EQ(&path.GetNodes()[walked], node);
+        ++walked;
+    }
+    EXPECT_EQ(4, walked);
+    EXPECT_FALSE(path.GetNextNavNode(node));
+    EXPECT_EQ(nullptr, node);
+    path.Reset();
+    EXPECT_FALSE(path.GetNextNavNode(node));
+
+    // The agent drifted into the cell at x 20..30: a re-plan from there keeps the destination.
+    Core::NavPolygon* drifted = mesh->FindPolygon({25, 0, 15}, -1.0f);
+    path.SetParameters({25, 0, 15}, {45, 0, 5}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, mesh->FindPathInPolygon(drifted, &path));
+    EXPECT_EQ(drifted, path.GetPolygons().front());
+    EXPECT_EQ(3u, path.GetNodes().size());
+}
+
+}  // namespace
