@@ -1,0 +1,337 @@
+#include "aimain/vessels/AIAgentVessel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "Core/StaticMeshEntity.h"
+#include "CoreHarbor/Ship.h"
+#include "aimain/vessels/AIMainVessels.h"
+#include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "coreframework/Precondition.h"
+#include "coreframework/serializer/TDataChunkPtr.h"
+
+using OrloMathLib::Vec3;
+using namespace VesselGeometry;
+
+namespace {
+
+constexpr std::size_t kMaxDebugTrail = 10000;
+constexpr float kLowestScore = std::numeric_limits<float>::lowest();
+
+/// Appends printf-formatted text (bounded) to the description.
+template <class... Args>
+void AppendFormatted(std::string& text, const char* format, Args... args) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    text += buffer;
+}
+
+}  // namespace
+
+AIAgentVessel::AIAgentVessel(Core::I3DObject* object, AgentConfiguration* agentConfiguration)
+    : AIAgent<AIAgentVessel>(object), configuration(agentConfiguration) {
+    _stateSerializer.SetTag("AIAgent");
+    _stateSerializer.SetWriteTag(true);
+    if (!configuration) {
+        return;
+    }
+    doPreUpdate = configuration->GetBool(VesselKey::DoPreUpdate);
+    doUpdate = configuration->GetBool(VesselKey::DoUpdate);
+    doPostUpdate = configuration->GetBool(VesselKey::DoPostUpdate);
+    doUpdateEveryFrame = configuration->GetBool(VesselKey::DoUpdateEveryFrame);
+    doInNavMeshCheck = configuration->GetBool(VesselKey::DoInNavMeshCheck);
+    doLODCheck = configuration->GetBool(VesselKey::DoLODCheck);
+    keepDebugTrail = configuration->GetBool(VesselKey::KeepDebugTrail);
+    throwAutopilotEvents = configuration->GetBool(VesselKey::ThrowAutopilotEvents);
+    autopilotMinVesselDistance = configuration->GetFloat(VesselKey::AutopilotMinVesselDistance);
+    autopilotMinShoreDistance = configuration->GetFloat(VesselKey::AutopilotMinShoreDistance);
+    playerCollisionSailDistance = configuration->GetFloat(VesselKey::PlayerCollisionSailDistance);
+}
+
+AIAgentVessel::~AIAgentVessel() = default;
+
+AIMainVessels* AIAgentVessel::GetVesselMain() const {
+    return dynamic_cast<AIMainVessels*>(GetAIMain());
+}
+
+bool AIAgentVessel::IsPlayerDriven() const {
+    return configuration && configuration->GetBool(VesselKey::ControlIsPassive);
+}
+
+void AIAgentVessel::Init() {
+    ship = dynamic_cast<CoreHarbor::Ship*>(_object);
+    const bool passive = configuration && configuration->GetBool(VesselKey::ControlIsPassive);
+    Core::I3DObject* controlledObject = (ship && ship->Target() && !passive) ? ship->Target() : _object;
+    if (!GetAIMain() || !GetAIMain()->GetNavMesh()) {
+        CoreFramework::ReportPrecondition("AIAgentVessel::Init", "(navMesh) && 0");
+    }
+    CreateParts(controlledObject);
+    RegisterSerializedState();
+    PreUpdate(0.1f);
+    TakeSizeFromShip();
+}
+
+void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
+    const auto wants = [this](int key) { return !configuration || configuration->GetBool(key); };
+    if (wants(VesselKey::HasType)) {
+        typeRecord = std::make_unique<VesselType>();
+    }
+    if (wants(VesselKey::HasControl)) {
+        control = std::make_unique<VesselControl>(this, controlledObject);
+    }
+    // The helm ("HasIvP", with its standing behaviours), the vessel path follower
+    // ("HasPathFollower") and the command handler ("HasCommandHandler") are created here by
+    // their own classes; until then the vessel runs without them.
+}
+
+void AIAgentVessel::RegisterSerializedState() {
+    using CoreFramework::DataChunk;
+    using CoreFramework::TDataChunkPtr;
+    _stateChunks.clear();
+    if (typeRecord) {
+        if (auto* model = dynamic_cast<PeakInterpolationPhysicsModel*>(typeRecord->GetPhysicsModel())) {
+            _stateChunks.emplace_back(new TDataChunkPtr<float>("PreferredSpeed", &model->preferredSpeed,
+                                                               10.0f, DataChunk::kFlagAlwaysWrite));
+            _stateSerializer.AddElement(_stateChunks.back().get());
+        }
+    }
+    if (control) {
+        _stateChunks.emplace_back(
+            new TDataChunkPtr<float>("CurrentSpeed", &control->speed, 10.0f, DataChunk::kFlagAlwaysWrite));
+        _stateSerializer.AddElement(_stateChunks.back().get());
+    }
+}
+
+void AIAgentVessel::TakeSizeFromShip() {
+    if (!ship || !typeRecord) {
+        return;
+    }
+    const Core::BoundingBox box = ship->GetBB(Core::MeshType::Default, true);
+    typeRecord->SetHeight(std::fabs(box.max.y));
+    typeRecord->SetDraught(std::fabs(box.min.y));
+    typeRecord->SetWidth(box.max.x - box.min.x);
+    typeRecord->SetLength(box.max.z - box.min.z);
+}
+
+int AIAgentVessel::Export(int serializerFlag, std::string& output, int depth) {
+    return _stateSerializer.Export(static_cast<CustomEnums::SerializerFlag>(serializerFlag), output, depth);
+}
+
+int AIAgentVessel::Import(int serializerFlag, std::string& input) {
+    return _stateSerializer.Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
+}
+
+void AIAgentVessel::PreUpdate(float dt) {
+    if (control && doPreUpdate) {
+        control->PreUpdate(dt);
+    }
+    CancelOrdersWhenWrecked();
+}
+
+void AIAgentVessel::CancelOrdersWhenWrecked() {
+    // Above heavy damage the command handler's order falls back to "Stop"; the handler's class
+    // resets it here once it exists.
+}
+
+bool AIAgentVessel::Update(float dt) {
+    (void)dt;
+    if (keepDebugTrail && control) {
+        if (_debugTrail.size() == kMaxDebugTrail) {
+            _debugTrail.erase(_debugTrail.begin());
+        }
+        _debugTrail.push_back(control->position);
+    }
+    if (!control || !commandHandler || !helm || !_pathFollower || !doUpdate) {
+        return false;
+    }
+    KeepOnNavMesh();
+    _action = Decide();
+    control->ApplyAction(_action);
+    if (throwAutopilotEvents) {
+        const int warning = CheckAutopilot();
+        if (warning != kNoEvent) {
+            ThrowEvent(static_cast<CustomEnums::AIEventType>(warning));
+        }
+    }
+    return true;
+}
+
+void AIAgentVessel::KeepOnNavMesh() {
+    // The navigation mesh's containment query for the ship puts a ship that left the mesh back
+    // onto it; it joins here with the mesh's query.
+}
+
+HelmAction AIAgentVessel::Decide() {
+    // The path follower, the command handler and the helm decide here once their classes exist:
+    // a direct action of the command handler, else the helm's solve while a goal is set and the
+    // player-contact test passes. Without a decision: hold course and stop.
+    return HelmAction{0.0f, 0.0f, kLowestScore};
+}
+
+void AIAgentVessel::PostUpdate(float dt) {
+    if (control && doPostUpdate) {
+        control->PostUpdate(dt);
+    }
+}
+
+bool AIAgentVessel::PassesPlayerContactTest() {
+    if (!touchedPlayer) {
+        return true;
+    }
+    const AIMainVessels* main = GetVesselMain();
+    if (main && control) {
+        for (unsigned i = 0; i < main->GetAgentsCount(); ++i) {
+            const auto* other = static_cast<const AIAgentVessel*>(main->AtAgent(i));
+            if (other == this || !other->IsPlayerDriven() || !other->control) {
+                continue;
+            }
+            if (SmallestCornerDistance(control->hullBox, other->control->hullBox) <
+                playerCollisionSailDistance) {
+                return false;
+            }
+        }
+    }
+    touchedPlayer = false;
+    return true;
+}
+
+int AIAgentVessel::CheckAutopilot() const {
+    if (control && typeRecord) {
+        std::vector<AIAgentVessel*> partners;
+        GetEncounterPartners(partners);
+        for (const AIAgentVessel* partner : partners) {
+            if (!partner->control || !partner->typeRecord) {
+                continue;
+            }
+            const float longer = std::max(typeRecord->GetLength(), partner->typeRecord->GetLength());
+            // Warn while the hulls are closer than twice the longer length.
+            if (SmallestCornerDistance(control->hullBox, partner->control->hullBox) < 2.0f * longer) {
+                return static_cast<int>(CustomEnums::AIEventType::Autopilot_OtherVesselCollision);
+            }
+        }
+    }
+    float nearestVessel = std::numeric_limits<float>::max();
+    float nearestShore = std::numeric_limits<float>::max();
+    if (MeasureEnvironment(nearestVessel, nearestShore)) {
+        if (nearestVessel < autopilotMinVesselDistance) {
+            return static_cast<int>(CustomEnums::AIEventType::Autopilot_OtherVesselCollision);
+        }
+        if (nearestShore < autopilotMinShoreDistance) {
+            return static_cast<int>(CustomEnums::AIEventType::Autopilot_EnvironmentCollision);
+        }
+    }
+    if (HasReachedLastGoal()) {
+        return static_cast<int>(CustomEnums::AIEventType::PathFollower_LastGoalReached);
+    }
+    return kNoEvent;
+}
+
+bool AIAgentVessel::MeasureEnvironment(float& /*nearestVessel*/, float& /*nearestShore*/) const {
+    // Environment avoidance measures the distances once its behaviour exists (the helm's own,
+    // or a temporary one built for the check, its test-point fan built before it is read).
+    return false;
+}
+
+bool AIAgentVessel::HasReachedLastGoal() const {
+    // The vessel path follower's last-goal flag, once the follower exists.
+    return false;
+}
+
+bool AIAgentVessel::GetCurrentPathNode(Vec3& /*node*/) const {
+    // The vessel path follower's current node, once the follower exists.
+    return false;
+}
+
+void AIAgentVessel::GetEncounterPartners(std::vector<AIAgentVessel*>& partners) const {
+    if (const AIMainVessels* main = GetVesselMain()) {
+        main->GetEncounterPartners(this, partners);
+    }
+}
+
+void AIAgentVessel::UpdateLOD() {
+    if (!doLODCheck || !control || !typeRecord) {
+        return;
+    }
+    int level = 0;
+    if (const AIMainVessels* main = GetVesselMain()) {
+        for (unsigned i = 0; i < main->GetPriorityAreasCount() && level == 0; ++i) {
+            const PriorityArea* area = main->AtPriorityArea(i);
+            if (area->priority >= kFullDetail && IsInPriorityArea(*area)) {
+                level = kFullDetail;
+            }
+        }
+    }
+    if (level != lodLevel) {
+        SetBehavioursForDetail(level);
+        lodLevel = level;
+    }
+}
+
+bool AIAgentVessel::IsInPriorityArea(const PriorityArea& area) const {
+    const float reach = area.radius + typeRecord->GetRadius();
+    if (const auto* entity = dynamic_cast<const Core::StaticMeshEntity*>(area.object)) {
+        const Core::BoundingBox box = entity->GetBoundingBox();
+        return BoxesOverlap(control->hullBox, AxisAlignedBox(box.min.x - reach, box.min.z - reach,
+                                                             box.max.x + reach, box.max.z + reach));
+    }
+    return HorizontalDistance(control->position, area.object->GetRealPos().ToVec3()) < reach;
+}
+
+void AIAgentVessel::SetBehavioursForDetail(int /*level*/) {
+    // The helm runs all behaviours at full detail and only its goal behaviour at level 0.
+}
+
+float AIAgentVessel::GetRADSize() const {
+    return typeRecord ? typeRecord->GetVolume() : 0.0f;
+}
+
+std::string AIAgentVessel::GetDebugDescription() const {
+    std::string text;
+    AppendFormatted(text, "Agent Configuration %i:", configuration ? configuration->GetId() : -1);
+    if (configuration) {
+        text += configuration->GetName();
+    }
+    if (typeRecord) {
+        text += "\nVesselType:";
+        AppendFormatted(text, "\n Size: l%.1lf x w%.1lf x d%.1lf x h%.1lf", double{typeRecord->GetLength()},
+                        double{typeRecord->GetWidth()}, double{typeRecord->GetDraught()},
+                        double{typeRecord->GetHeight()});
+        text += "\n VesselClass:";
+        text += typeRecord->GetVesselClassText();
+        if (const auto* model =
+                dynamic_cast<const PeakInterpolationPhysicsModel*>(typeRecord->GetPhysicsModel())) {
+            const float speed = control ? control->speed : 0.0f;
+            text += "\nPhysicsModel:";
+            AppendFormatted(text, "\n MaxSp %.1lf, PrefSp %.1lf, MaxAcc %.2lf, MaxDec %.2lf",
+                            double{model->maxSpeed}, double{model->preferredSpeed},
+                            double{model->maxAcceleration}, double{model->maxDeceleration});
+            AppendFormatted(text, "\n PeakSp %.1lf, RotNoSp %.2lf, RotPeak %.2lf, RotMaxSp %.2lf",
+                            double{model->peakSpeed}, double{model->turnRateAtRest},
+                            double{model->turnRateAtPeak}, double{model->turnRateAtMaxSpeed});
+            AppendFormatted(text, "\n Radius %.1lf, MaxRot %.1lf", double{model->GetTurnDiameter(speed)},
+                            double{model->GetTurnRate(speed)});
+        }
+    }
+    // The command handler, helm and path follower sections join once those parts exist.
+    if (control) {
+        text += "\nVesselControl:";
+        AppendFormatted(text, "\n Location: %.1lf, %.1lf, %.1lf", double{control->position.x},
+                        double{control->position.y}, double{control->position.z});
+        AppendFormatted(text, "\n Yaw: %.2lf TargetYaw: %.2lf", double{control->yaw},
+                        double{control->targetYaw});
+        AppendFormatted(text, "\n Speed: %.2lf TargetSpeed: %.2lf", double{control->speed},
+                        double{control->targetSpeed});
+        AppendFormatted(text, "\n Damage: %.2lf DamageFactor: %.2lf", double{control->damage},
+                        double{control->damageFactor});
+        text +=
+            control->steeredObject != _object ? "\n Using target object of ship" : "\n Using object itself";
+    }
+    if (const AIMainVessels* main = GetVesselMain(); main && main->GetEncounterTable()) {
+        text += main->GetEncounterTable()->DescribeEncountersOf(this);
+        text += "\n";
+    }
+    text += lodLevel != 0 ? "\nCurrent LOD: Scheduled Full Update" : "\nCurrent LOD: Only Goal Behavior";
+    return text;
+}

@@ -1,0 +1,121 @@
+#pragma once
+// A vessel agent: an AI-driven (or observed player-driven) ship assembled from its configuration.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aimain/AIAgent.h"
+#include "aimain/EventThrower.h"
+#include "aimain/vessels/HelmAction.h"
+#include "aimain/vessels/VesselControl.h"
+#include "aimain/vessels/VesselType.h"
+#include "coreframework/serializer/Serializer.h"
+
+struct PriorityArea;
+class AgentConfiguration;
+class AIMainVessels;
+class CommandHandler;
+class IvPSolver;
+
+namespace CoreHarbor {
+class Ship;
+}
+namespace CoreFramework {
+class DataChunk;
+}
+
+/// One vessel: type record, control, and (when they exist) path follower, command handler and
+/// helm; run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD.
+class AIAgentVessel : public AIAgent<AIAgentVessel>, public EventThrower {
+public:
+    /// Level of detail at which every behaviour runs; 0 runs only the goal behaviour.
+    static constexpr int kFullDetail = 33;
+    /// The event value meaning "no warning".
+    static constexpr int kNoEvent = CustomEnums::kAIEventTypeCount;
+
+    /// Copies the stage flags and numbers from the configuration (not owned; may be null, then
+    /// the key defaults apply).
+    explicit AIAgentVessel(Core::I3DObject* object, AgentConfiguration* configuration = nullptr);
+    ~AIAgentVessel() override;
+
+    static const char* ClassName() { return "AIAgentVessel"; }
+
+    /// The full decision: path follower, command handler, helm, then the control's targets and
+    /// the autopilot events. False when a part is missing or updates are off.
+    bool Update(float dt) override;
+    /// Builds the parts the configuration asks for and measures the object once.
+    void Init() override;
+    virtual void PreUpdate(float dt);
+    virtual void PostUpdate(float dt);
+    /// Recomputes the level of detail against the main's priority areas.
+    virtual void UpdateLOD();
+
+    /// length x width x (draught + height); 0 without a type record.
+    float GetRADSize() const override;
+
+    /// Stored text of the agent ("AIAgent" block).
+    int Export(int serializerFlag, std::string& output, int depth) override;
+    int Import(int serializerFlag, std::string& input) override;
+    CoreFramework::Serializer* GetStateSerializer() { return &_stateSerializer; }
+
+    /// Multi-line debug description.
+    std::string GetDebugDescription() const;
+
+    AIMainVessels* GetVesselMain() const;
+    /// True when the vessel is player-driven: its configuration's control is passive.
+    bool IsPlayerDriven() const;
+    bool HasPathFollower() const { return _pathFollower != nullptr; }
+    /// Position of the path node the vessel steers for; false when there is none.
+    bool GetCurrentPathNode(OrloMathLib::Vec3& node) const;
+    /// The vessels this one is in an encounter with.
+    void GetEncounterPartners(std::vector<AIAgentVessel*>& partners) const;
+    /// The autopilot check: 0, 1 (the warning event to throw) or kNoEvent.
+    int CheckAutopilot() const;
+    /// False while a player-driven vessel the vessel touched is still nearer than the sail distance.
+    bool PassesPlayerContactTest();
+    /// The helm's action of the last full update.
+    const HelmAction& GetLastAction() const { return _action; }
+    const std::vector<OrloMathLib::Vec3>& GetDebugTrail() const { return _debugTrail; }
+
+    std::unique_ptr<VesselType> typeRecord;
+    std::unique_ptr<VesselControl> control;
+    /// Created by the helm's own classes when they exist; null until then.
+    IvPSolver* helm = nullptr;
+    CommandHandler* commandHandler = nullptr;
+    AgentConfiguration* configuration = nullptr;
+    CoreHarbor::Ship* ship = nullptr;
+    bool doPreUpdate = true;
+    bool doUpdate = true;
+    bool doPostUpdate = true;
+    bool doUpdateEveryFrame = false;
+    bool doInNavMeshCheck = true;
+    bool doLODCheck = false;
+    int lodLevel = kFullDetail;
+    bool keepDebugTrail = false;
+    bool throwAutopilotEvents = false;
+    float autopilotMinVesselDistance = 5.0f;
+    float autopilotMinShoreDistance = 5.0f;
+    float playerCollisionSailDistance = 50.0f;
+    bool touchedPlayer = false;
+
+private:
+    void CreateParts(Core::I3DObject* controlledObject);
+    void RegisterSerializedState();
+    void TakeSizeFromShip();
+    void KeepOnNavMesh();
+    /// Path follower, command handler and helm of one full update; the action they decide.
+    HelmAction Decide();
+    bool IsInPriorityArea(const PriorityArea& area) const;
+    void SetBehavioursForDetail(int level);
+    /// Smallest free distances to other vessels and to the shore, as environment avoidance
+    /// measures them; false when there is nothing to measure with.
+    bool MeasureEnvironment(float& nearestVessel, float& nearestShore) const;
+    bool HasReachedLastGoal() const;
+    void CancelOrdersWhenWrecked();
+
+    HelmAction _action;
+    std::vector<OrloMathLib::Vec3> _debugTrail;
+    CoreFramework::Serializer _stateSerializer;
+    std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;
+};

@@ -1,0 +1,160 @@
+#include "aimain/vessels/AIMainVessels.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Core/ErrorLog.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
+
+using OrloMathLib::Vec3;
+
+namespace {
+
+constexpr float kMinimumClearance = 150.0f;
+
+}  // namespace
+
+AIMainVessels::AIMainVessels() {
+    auto* manager = new VesselAgentConfigurationManager();
+    manager->InitializeKeys();
+    configurationManager = manager;
+}
+
+AIMainVessels::~AIMainVessels() {
+    RemoveAllAgents();
+    _encounters.reset();
+}
+
+VesselAgentConfigurationManager* AIMainVessels::GetVesselConfigurationManager() const {
+    return static_cast<VesselAgentConfigurationManager*>(configurationManager);
+}
+
+AIAgentBase* AIMainVessels::CreateAgent(Core::I3DObject* object, const int* typeData) {
+    const int id = typeData ? *typeData : 0;
+    VesselAgentConfigurationManager* manager = GetVesselConfigurationManager();
+    manager->CreateDefaultConfigurations();
+    AgentConfiguration* configuration = manager->GetConfiguration(id);
+    if (!configuration) {
+        char line[128];
+        std::snprintf(line, sizeof line, "AIMainVessels :: NewAgent - Config id %i does not exist", id);
+        ERRLOG(line);
+        return nullptr;
+    }
+    return new AIAgentVessel(object, configuration);
+}
+
+bool AIMainVessels::Update(float dt) {
+    if (dt < 0.000001f) {
+        return true;
+    }
+    const unsigned count = GetAgentsCount();
+    // An event listener may remove agents meanwhile: stay within the list as it is now.
+    for (unsigned i = 0; i < count && i < _agents.size(); ++i) {
+        AIAgentVessel* agent = _agents[i];
+        agent->PreUpdate(dt);
+        if (agent->doUpdateEveryFrame && i != nextScheduledAgent && dt < 1.0f) {
+            agent->Update(dt);
+        }
+    }
+    if (dt > 1.0f) {
+        StartCycle(true, dt);
+    } else if (nextScheduledAgent < count && nextScheduledAgent < _agents.size()) {
+        _agents[nextScheduledAgent]->Update(dt);
+        ++nextScheduledAgent;
+    } else {
+        nextScheduledAgent = 0;
+        StartCycle(false, dt);
+    }
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        _agents[i]->PostUpdate(dt);
+    }
+    return true;
+}
+
+void AIMainVessels::StartCycle(bool updateEveryAgent, float dt) {
+    RefreshEncounters();
+    UpdateDeployer();
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        _agents[i]->UpdateLOD();
+        if (updateEveryAgent && i < _agents.size()) {
+            _agents[i]->Update(dt);
+        }
+    }
+}
+
+void AIMainVessels::UpdateDeployer() {
+    // The random agent deployer's update runs here once the deployer exists.
+}
+
+void AIMainVessels::SetEncounterTable(std::unique_ptr<VesselEncounterTable> table) {
+    _encounters = std::move(table);
+}
+
+void AIMainVessels::RefreshEncounters() {
+    if (!_encounters) {
+        return;
+    }
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            _encounters->RefreshPair(_agents[i], _agents[j]);
+        }
+    }
+}
+
+void AIMainVessels::GetEncounterPartners(const AIAgentVessel* agent,
+                                         std::vector<AIAgentVessel*>& partners) const {
+    if (_encounters) {
+        _encounters->GetPartners(agent, partners);
+    }
+}
+
+void AIMainVessels::OnRemoveAgent(AIAgentBase* agent) {
+    auto* removed = dynamic_cast<AIAgentVessel*>(agent);
+    if (!removed) {
+        return;
+    }
+    if (_encounters) {
+        _encounters->RemoveEncountersOf(removed);
+    }
+    CancelOrdersAimedAt(removed);
+}
+
+void AIMainVessels::CancelOrdersAimedAt(const AIAgentVessel* /*removed*/) {
+    // Command handlers whose "Follow Object", "Approach Object" or "Abandon Object" order aims at
+    // the removed vessel are reset to "Stop" here once the command handler exists.
+}
+
+bool AIMainVessels::IsPointFree(const Vec3& position) const {
+    for (const AIAgentVessel* agent : _agents) {
+        if (!agent->control) {
+            continue;
+        }
+        // Without a type record the clearance falls back to its floor.
+        const float length = agent->typeRecord ? agent->typeRecord->GetLength() : 0.0f;
+        const float clearance = std::max(2.0f * length, kMinimumClearance);
+        if (VesselGeometry::HorizontalDistance(agent->control->position, position) < clearance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Vec3 AIMainVessels::GetFocusPosition() const {
+    for (const AIAgentVessel* agent : _agents) {
+        if (agent->control && agent->configuration && agent->configuration->GetName() == "Player") {
+            return agent->control->position;
+        }
+    }
+    return {};
+}
+
+RADAgent* AIMainVessels::AtRADAgent(unsigned index) const {
+    return index < _agents.size() ? _agents[index] : nullptr;
+}
+
+std::string AIMainVessels::GetDebugStatus() const {
+    char line[96];
+    std::snprintf(line, sizeof line, "AIMainVessels: agents: %i updated #: %i",
+                  static_cast<int>(GetAgentsCount()), static_cast<int>(nextScheduledAgent));
+    return line;
+}

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Core/CoreEngine.h"
+#include "Core/ErrorLog.h"
+#include "Core/StaticMeshEntity.h"
+#include "CoreHarbor/Ship.h"
+#include "aimain/vessels/AgentConfiguration.h"
+#include "vessels/VesselTestWorld.h"
+
+namespace {
+
+using OrloMathLib::Vec3;
+using VesselTest::VesselWorld;
+
+class AIAgentVesselTest : public VesselWorld {
+protected:
+    /// A configuration derived from "Normal" with one bool key changed.
+    int ConfigurationWith(int id, int key, bool value) {
+        AddConfiguration(id, "Custom")->SetBool(key, value);
+        return id;
+    }
+};
+
+TEST_F(AIAgentVesselTest, PlayerObservesItsObjectWithoutDeciding) {
+    Core::SceneObject* object = AddObject("player", {0.0, 0.0, 0.0}, 0.0f);
+    AIAgentVessel* player = AddVessel(object, VesselConfigurationId::Player);
+    ASSERT_NE(nullptr, player->typeRecord);
+    ASSERT_NE(nullptr, player->control);
+    EXPECT_EQ(nullptr, player->helm);
+    EXPECT_EQ(nullptr, player->commandHandler);
+    EXPECT_FALSE(player->HasPathFollower());
+    EXPECT_TRUE(player->IsPlayerDriven());
+    for (int frame = 1; frame <= 3; ++frame) {
+        object->SetPos({2.0 * frame, 0.0, 0.0});
+        main->Update(0.5f);
+        EXPECT_FALSE(player->Update(0.5f));
+        EXPECT_FLOAT_EQ(4.0f, player->control->speed);
+    }
+    EXPECT_EQ((OrloMathLib::Vec3d{6.0, 0.0, 0.0}), object->GetRealPos());
+}
+
+TEST_F(AIAgentVesselTest, ShipsAreSteeredThroughTheirTargetAndMeasuredFromTheirBox) {
+    CoreHarbor::Ship* ship = AddShip("ship", {0.0, 0.0, 0.0}, 0.0f, 40.0f, 10.0f);
+    Core::SceneObject* target = AddObject("target");
+    ship->SetTarget(target);
+    AIAgentVessel* vessel = AddVessel(ship);
+    EXPECT_EQ(ship, vessel->ship);
+    EXPECT_EQ(target, vessel->control->steeredObject);
+    EXPECT_FLOAT_EQ(40.0f, vessel->typeRecord->GetLength());
+    EXPECT_FLOAT_EQ(10.0f, vessel->typeRecord->GetWidth());
+    EXPECT_FLOAT_EQ(2.0f, vessel->typeRecord->GetDraught());
+    EXPECT_FLOAT_EQ(8.0f, vessel->typeRecord->GetHeight());
+    EXPECT_FLOAT_EQ(40.0f * 10.0f * 10.0f, vessel->GetRADSize());
+
+    // A player-driven ship is observed itself, target or not.
+    CoreHarbor::Ship* playerShip = AddShip("player ship");
+    playerShip->SetTarget(AddObject("player target"));
+    EXPECT_EQ(playerShip, AddVessel(playerShip, VesselConfigurationId::Player)->control->steeredObject);
+}
+
+TEST_F(AIAgentVesselTest, PartsFollowTheConfiguration) {
+    AIAgentVessel* untyped = AddVessel(AddObject("untyped"), ConfigurationWith(5, VesselKey::HasType, false));
+    EXPECT_EQ(nullptr, untyped->typeRecord);
+    ASSERT_NE(nullptr, untyped->control);
+    EXPECT_FLOAT_EQ(0.0f, untyped->GetRADSize());
+    main->Update(0.1f);  // no type record: measured, never moved
+
+    AIAgentVessel* uncontrolled =
+        AddVessel(AddObject("uncontrolled"), ConfigurationWith(6, VesselKey::HasControl, false));
+    EXPECT_EQ(nullptr, uncontrolled->control);
+    EXPECT_FALSE(uncontrolled->Update(0.1f));
+    uncontrolled->PreUpdate(0.1f);
+    uncontrolled->PostUpdate(0.1f);
+    uncontrolled->UpdateLOD();
+    EXPECT_EQ(AIAgentVessel::kFullDetail, uncontrolled->lodLevel);
+}
+
+TEST_F(AIAgentVesselTest, InitWithoutANavigationMeshIsReported) {
+    AIAgentVessel lonely(AddObject("lonely"));
+    lonely.Init();
+    ASSERT_EQ(1u, LogLines().size());
+    EXPECT_EQ("AIAgentVessel::Init().(navMesh) && 0", LogLines()[0]);
+    EXPECT_EQ(1, Core::DebugAssert::Count());
+    EXPECT_NE(nullptr, lonely.control);
+}
+
+TEST_F(AIAgentVesselTest, LevelOfDetailFollowsThePriorityAreas) {
+    const int lodConfiguration = ConfigurationWith(5, VesselKey::DoLODCheck, true);
+    AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f, lodConfiguration);
+    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    vessel->UpdateLOD();
+    EXPECT_EQ(0, vessel->lodLevel);  // no area: only the goal behaviour
+
+    // A plain object 100 m away: within 90 + the vessel's radius (15.3), but too low a priority first.
+    Core::SceneObject* buoy = AddObject("buoy", {100.0, 0.0, 0.0});
+    main->AddPriorityArea(buoy, 90.0f, 20);
+    vessel->UpdateLOD();
+    EXPECT_EQ(0, vessel->lodLevel);
+    main->AddPriorityArea(buoy, 90.0f, 50);
+    vessel->UpdateLOD();
+    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    main->RemovePriorityAreaOfObject(buoy);
+    main->AddPriorityArea(buoy, 80.0f, 33);
+    buoy->SetPos({100.0, 0.0, 20.0});  // 102 m: beyond 80 + 15.3
+    vessel->UpdateLOD();
+    EXPECT_EQ(0, vessel->lodLevel);
+
+    // A mesh entity's box grown by the two radii (30 + 15.3), tested against the hull box: the
+    // quay's edge lies 35 m from the bow (15 m ahead of the centre), then 50 m.
+    const Core::BoundingBox quayBox{{-5.0f, -1.0f, -50.0f}, {5.0f, 1.0f, 50.0f}};
+    auto* quay = Core::CoreEngine::Instance().Create<Core::StaticMeshEntity>(
+        "quay", quayBox, OrloMathLib::Vec3d{55.0, 0.0, 0.0});
+    main->RemovePriorityAreaOfObject(buoy);
+    main->AddPriorityArea(quay, 30.0f, 100);
+    vessel->UpdateLOD();
+    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    quay->SetPos({70.0, 0.0, 0.0});
+    vessel->UpdateLOD();
+    EXPECT_EQ(0, vessel->lodLevel);
+}
+
+TEST_F(AIAgentVesselTest, AutopilotWarnsWhileAnEncounterPartnerIsClose) {
+    VesselTest::ScriptedEncounterTable* table = InstallEncounterTable();
+    AIAgentVessel* own = AddVesselAt("own", 0.0f, 0.0f, 0.0f);
+    AIAgentVessel* other = AddVesselAt("other", 300.0f, 0.0f, 0.0f);
+    table->Pair(own, other);
+    const int warning = static_cast<int>(CustomEnums::AIEventType::Autopilot_OtherVesselCollision);
+    struct {
+        float otherX;
+        int expected;
+    } cases[] = {
+        {300.0f, AIAgentVessel::kNoEvent},  // hulls 270 m apart: no danger
+        {91.0f, AIAgentVessel::kNoEvent},   // 61 m: just beyond twice the length
+        {89.0f, warning},                   // 59 m
+        {35.0f, warning},                   // 5 m
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.otherX);
+        static_cast<Core::SceneObject*>(other->Get3DObject())->SetPos({c.otherX, 0.0, 0.0});
+        other->PreUpdate(0.1f);
+        EXPECT_EQ(c.expected, own->CheckAutopilot());
+    }
+}
+
+TEST_F(AIAgentVesselTest, PlayerContactHoldsTheVesselUntilThePlayerIsClear) {
+    AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f);
+    AIAgentVessel* player = AddVesselAt("p", 60.0f, 0.0f, 0.0f, VesselConfigurationId::Player);
+    EXPECT_TRUE(vessel->PassesPlayerContactTest());
+    vessel->touchedPlayer = true;
+    EXPECT_FALSE(vessel->PassesPlayerContactTest());  // corners 30 m apart, sail distance 50
+    EXPECT_TRUE(vessel->touchedPlayer);
+    static_cast<Core::SceneObject*>(player->Get3DObject())->SetPos({85.0, 0.0, 0.0});
+    player->PreUpdate(0.1f);
+    EXPECT_TRUE(vessel->PassesPlayerContactTest());
+    EXPECT_FALSE(vessel->touchedPlayer);
+}
+
+TEST_F(AIAgentVesselTest, DebugDescriptionText) {
+    AIAgentVessel* vessel = AddVesselAt("v", 12.0f, -3.0f, 0.5f);
+    EXPECT_EQ(
+        "Agent Configuration 0:Normal"
+        "\nVesselType:"
+        "\n Size: l30.0 x w6.0 x d1.1 x h3.8"
+        "\n VesselClass:Power Driven"
+        "\nPhysicsModel:"
+        "\n MaxSp 15.0, PrefSp 12.0, MaxAcc 0.25, MaxDec 0.20"
+        "\n PeakSp 1.0, RotNoSp 0.00, RotPeak 0.40, RotMaxSp 0.30"
+        "\n Radius 100.0, MaxRot 0.0"
+        "\nVesselControl:"
+        "\n Location: 12.0, 0.0, -3.0"
+        "\n Yaw: 0.50 TargetYaw: 0.00"
+        "\n Speed: 0.00 TargetSpeed: 0.00"
+        "\n Damage: 0.00 DamageFactor: 0.00"
+        "\n Using object itself"
+        "\nCurrent LOD: Scheduled Full Update",
+        vessel->GetDebugDescription());
+    InstallEncounterTable()->Pair(vessel, AddVesselAt("w", 500.0f, 0.0f, 0.0f));
+    vessel->lodLevel = 0;
+    const std::string text = vessel->GetDebugDescription();
+    EXPECT_NE(std::string::npos,
+              text.find("\n Using object itself\nIn encounter\n\nCurrent LOD: Only Goal Behavior"));
+}
+
+TEST_F(AIAgentVesselTest, StoredStateCarriesTheSpeeds) {
+    AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f);
+    vessel->control->speed = 3.5f;
+    std::string text;
+    EXPECT_EQ(0, vessel->Export(CustomEnums::SerializerFlag_Standard, text, 0));
+    EXPECT_EQ(
+        "<AIAgent>\n\t<PreferredSpeed>12</PreferredSpeed>\n\t<CurrentSpeed>3.5</CurrentSpeed>\n</AIAgent>\n",
+        text);
+    std::string stored =
+        "<AIAgent>\n\t<PreferredSpeed>9</PreferredSpeed>\n\t<CurrentSpeed>2</CurrentSpeed>\n</AIAgent>\n";
+    EXPECT_EQ(0, vessel->Import(CustomEnums::SerializerFlag_Standard, stored));
+    EXPECT_FLOAT_EQ(9.0f, vessel->typeRecord->GetPhysicsModel()->GetPreferredSpeed());
+    EXPECT_FLOAT_EQ(2.0f, vessel->control->speed);
+}
+
+}  // namespace
