@@ -1,0 +1,43 @@
+#pragma once
+// The waypoints a vessel's path follower lines up for its helm: gates to pass, each with a target point.
+
+#include <cstddef>
+
+#include "OrloMathLib/OrloMathLib.h"
+
+/// The line a vessel has to cross to pass a waypoint (a crossing edge of the navigation path).
+struct Gate {
+    OrloMathLib::Vec3 endOne;
+    OrloMathLib::Vec3 endTwo;
+};
+
+/// One queued waypoint: its gate, the point to steer for, and whether it keeps to the channel's
+/// starboard half.
+struct Waypoint {
+    Gate gate;
+    OrloMathLib::Vec3 targetPoint;
+    bool channelFlag = false;
+};
+
+/// The waypoint queue, front first, as the path follower keeps it. When the skip-first flag is set
+/// the front waypoint has been passed and the vessel steers for the second one.
+class WaypointQueue {
+public:
+    virtual ~WaypointQueue() = default;
+
+    virtual std::size_t GetWaypointCount() const = 0;
+    /// The waypoint at the given place from the front; index < GetWaypointCount().
+    virtual Waypoint GetWaypoint(std::size_t index) const = 0;
+    virtual bool GetSkipFirstFlag() const = 0;
+
+    /// The waypoint the vessel steers for: the front one, or the second one when the skip-first flag
+    /// is set. False when there is none.
+    bool GetCurrentWaypoint(Waypoint& waypoint) const {
+        const std::size_t index = GetSkipFirstFlag() ? 1 : 0;
+        if (GetWaypointCount() <= index) {
+            return false;
+        }
+        waypoint = GetWaypoint(index);
+        return true;
+    }
+};
