@@ -2,6 +2,9 @@
 
 #include "aimain/AIAgentBase.h"
 #include "aimain/AIMainBase.h"
+#include "aimain/vessels/AIAgentVessel.h"
+#include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/VesselControl.h"
 
 namespace Seasim {
 
@@ -14,6 +17,17 @@ bool AgentInspector::Inspect(Core::I3DObject* object, AgentView& view) const {
         }
         view.present = true;
         view.main = main->GetName();
+        if (const auto* vessel = dynamic_cast<const AIAgentVessel*>(agent)) {
+            if (vessel->configuration) {
+                view.configuration =
+                    std::to_string(vessel->configuration->GetId()) + " " + vessel->configuration->GetName();
+            }
+            if (vessel->control) {
+                view.hasControl = true;
+                view.speed = vessel->control->speed;
+                view.targetSpeed = vessel->control->targetSpeed;
+            }
+        }
         return true;
     }
     return false;

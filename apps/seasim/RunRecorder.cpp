@@ -77,11 +77,16 @@ void RunRecorder::AfterFrame(double t, double dt) {
         }
         body.lastX = position.x;
         body.lastZ = position.z;
-        if (!body.isAgent) {
-            continue;
-        }
+        // Agents can be added while the run goes (by triggers), so bodies are looked up again.
         AgentView view;
         if (!_inspector.Inspect(body.object, view)) {
+            continue;
+        }
+        if (!body.isAgent) {
+            body.isAgent = true;
+            body.configuration = view.configuration;
+            body.lastGoal = view.goal;
+            body.lastGoalFlag = view.lastGoalReached;
             continue;
         }
         const bool goalChanged = view.goal != body.lastGoal && body.lastGoal >= 0 && view.goals > 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "AgentEventRecorder.h"
 #include "AgentInspector.h"
 #include "Channel/EngineInterface.h"
 #include "ChannelScript.h"
@@ -23,6 +24,8 @@
 #include "SceneWorld.h"
 #include "SummaryReport.h"
 #include "aimain/AIAgentBase.h"
+#include "aimain/vessels/AIMainVessels.h"
+#include "main/AIMainTypes.h"
 
 namespace Seasim {
 namespace {
@@ -63,6 +66,21 @@ private:
     bool _messageEcho;
     long _lines = 0;
 };
+
+template <class Main>
+AIMainBase* NewMain() {
+    return new Main();
+}
+
+/// The runner is a host: where the module's type table has no main for a kind the runner knows,
+/// it supplies that main, as a host may.
+void SupplyMissingMains() {
+    const AIMainTypes::Creator previous =
+        AIMainTypes::SetCreator(CustomEnums::AIMainType::Vessels, &NewMain<AIMainVessels>);
+    if (previous) {
+        AIMainTypes::SetCreator(CustomEnums::AIMainType::Vessels, previous);
+    }
+}
 
 bool WriteFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -178,6 +196,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
     Core::EngineClock::ResetSimulated();
     Core::EngineRandom::Seed(scene.run.seed);
 
+    SupplyMissingMains();
     SceneWorld world;
     if (!world.Build(scene, error)) {
         std::fprintf(stderr, "%s\n", error.Line().c_str());
@@ -204,6 +223,8 @@ int ScenarioRunner::Run(const RunOptions& options) {
 
     AgentInspector inspector;
     inspector.SetMains(script.LiveMains());
+    AgentEventRecorder agentEvents(world, journal);
+    agentEvents.Watch(inspector.Mains());
     RunRecorder recorder(world, journal, inspector);
     recorder.Start();
     OrderDispatcher orders(scene.orders, script, world, journal);
@@ -228,6 +249,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
         journal.SetTime(t);
         world.ApplyTracks(t);
         inspector.SetMains(script.LiveMains());
+        agentEvents.Watch(inspector.Mains());
         recorder.AfterFrame(t, dt);
         if (t >= nextSample - 1e-9 || frame == frames) {
             recorder.Sample(t);
