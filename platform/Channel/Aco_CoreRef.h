@@ -8,14 +8,19 @@ namespace Core {
 class RefSupport;
 }
 
-/// A child that holds a Core::RefSupport pointer; the referenced object is not owned.
+/// A child that holds a Core::RefSupport pointer; the referenced object is not owned. Whoever
+/// destroys a referenced object calls ForgetEverywhere, so no reference channel keeps it.
 class Aco_CoreRef : public A3d_Channel {
 public:
     static constexpr const char* kClassName = "Aco_CoreRef";
 
-    Aco_CoreRef() = default;
-    explicit Aco_CoreRef(Core::RefSupport* ref) : _ref(ref) {}
-    Aco_CoreRef(const Aco_CoreRef&) = default;
+    Aco_CoreRef() : Aco_CoreRef(nullptr) {}
+    explicit Aco_CoreRef(Core::RefSupport* ref);
+    Aco_CoreRef(const Aco_CoreRef& other);
+    ~Aco_CoreRef() override;
+
+    /// Clears every live reference channel holding that object; returns how many were cleared.
+    static unsigned ForgetEverywhere(const Core::RefSupport* ref);
 
     ChannelGuid GetChannelGuid() const override { return ChannelTypes::kCoreRef; }
 

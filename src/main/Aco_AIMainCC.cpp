@@ -7,6 +7,7 @@
 #include "Channel/Aco_CoreRef.h"
 #include "Channel/ChannelTypes.h"
 #include "Core/I3DObject.h"
+#include "Core/NavMesh.h"
 #include "Core/RefSupport.h"
 #include "Core/Scenario.h"
 #include "aimain/AIAgentBase.h"
@@ -15,7 +16,6 @@
 #include "main/AIMainTypes.h"
 #include "main/CCEventListener.h"
 #include "main/DeployerCommands.h"
-#include "main/NavMeshLinks.h"
 
 template class MultiModeChannel<Aco_FloatChannel, Aco_AIMainCC>;
 
@@ -273,7 +273,7 @@ int Aco_AIMainCC::ShowLinkInvalid(unsigned link) {
 }
 
 template <class T>
-int Aco_AIMainCC::ReadRef(unsigned link, T*& out, Aco_CoreRef** holder) {
+int Aco_AIMainCC::ReadRef(unsigned link, T*& out) {
     out = nullptr;
     A3d_Channel* child = GetChild(link);
     if (child == nullptr) {
@@ -284,9 +284,6 @@ int Aco_AIMainCC::ReadRef(unsigned link, T*& out, Aco_CoreRef** holder) {
     out = dynamic_cast<T*>(ref);
     if (out == nullptr) {
         return ShowLinkInvalid(link);
-    }
-    if (holder != nullptr) {
-        *holder = coreRef;
     }
     return kResultDone;
 }
@@ -394,15 +391,15 @@ int Aco_AIMainCC::RunCreateAIMain() {
 }
 
 int Aco_AIMainCC::RunDestroyAIMain() {
-    AIMainBase* main = nullptr;
-    Aco_CoreRef* mainRef = nullptr;
-    if (const int result = ReadRef(0, main, &mainRef)) {
-        return result;
-    }
-    delete main;
-    // The link would otherwise hand the destroyed main to the next command.
-    mainRef->ResetRef();
-    return kResultDone;
+    return RunWithMain([](AIMainBase& main) {
+        const std::vector<const Core::RefSupport*> agents = AgentRefs(main);
+        const Core::RefSupport* mainHandle = &main;
+        delete &main;
+        // No link may hand the destroyed main or its agents to a later command.
+        ForgetRemovedAgents(nullptr, agents);
+        Aco_CoreRef::ForgetEverywhere(mainHandle);
+        return kResultDone;
+    });
 }
 
 int Aco_AIMainCC::RunAgentAdd() {
@@ -416,7 +413,7 @@ int Aco_AIMainCC::RunAgentAdd() {
             ShowMessage("NoNavMesh!");
             return kResultRefused;
         }
-        if (!NavMeshLinks::IsInitialized(*navMesh)) {
+        if (!navMesh->IsInitialized()) {
             ShowMessage("NoValidNavMesh!");
             return kResultRefused;
         }
@@ -478,7 +475,9 @@ int Aco_AIMainCC::RunGetAgentBy3DObject() {
 
 int Aco_AIMainCC::RunRemoveAgentBy3DObject() {
     return RunWithMainAndObject([](AIMainBase& main, Core::I3DObject& object) {
+        const std::vector<const Core::RefSupport*> agents = AgentRefs(main);
         main.RemoveAgentsBy3DObject(&object);
+        ForgetRemovedAgents(&main, agents);
         return kResultDone;
     });
 }
@@ -486,13 +485,12 @@ int Aco_AIMainCC::RunRemoveAgentBy3DObject() {
 int Aco_AIMainCC::RunRemoveAgentByCoreRef() {
     return RunWithMain([this](AIMainBase& main) {
         AIAgentBase* agent = nullptr;
-        Aco_CoreRef* agentRef = nullptr;
-        if (const int result = ReadRef(1, agent, &agentRef)) {
+        if (const int result = ReadRef(1, agent)) {
             return result;
         }
+        const Core::RefSupport* agentHandle = agent;
         if (main.RemoveAgent(agent) == kResultDone) {
-            // The link would otherwise hand the destroyed agent to the next command.
-            agentRef->ResetRef();
+            Aco_CoreRef::ForgetEverywhere(agentHandle);
         }
         return kResultDone;
     });
@@ -500,7 +498,10 @@ int Aco_AIMainCC::RunRemoveAgentByCoreRef() {
 
 int Aco_AIMainCC::RunRemoveAllAgents() {
     return RunWithMain([this](AIMainBase& main) {
-        if (main.RemoveAllAgents() != kResultDone) {
+        const std::vector<const Core::RefSupport*> agents = AgentRefs(main);
+        const int removed = main.RemoveAllAgents();
+        ForgetRemovedAgents(&main, agents);
+        if (removed != kResultDone) {
             ShowMessage("aiMain->RemoveAllAgents()");
             return kResultRefused;
         }
@@ -510,15 +511,11 @@ int Aco_AIMainCC::RunRemoveAllAgents() {
 
 int Aco_AIMainCC::RunSetNavMesh() {
     return RunWithMain([this](AIMainBase& main) {
-        Core::RefSupport* ref = nullptr;
-        if (const int result = ReadRef(1, ref)) {
+        Core::NavMesh* navMesh = nullptr;
+        if (const int result = ReadRef(1, navMesh)) {
             return result;
         }
-        Core::NavMesh* navMesh = NavMeshLinks::FromRef(ref);
-        if (navMesh == nullptr) {
-            return ShowLinkInvalid(1);
-        }
-        if (!NavMeshLinks::IsInitialized(*navMesh)) {
+        if (!navMesh->IsInitialized()) {
             ShowMessage("NoInitializedMesh");
             return kResultInvalidForAI;
         }
@@ -532,7 +529,8 @@ int Aco_AIMainCC::RunGetNavMesh() {
         Aco_CoreRef* navMeshRef = nullptr;
         const int result = FindOutputRef(1, false, navMeshRef);
         if (navMeshRef != nullptr) {
-            SetOrResetRef(*navMeshRef, NavMeshLinks::ToRef(main.GetNavMesh()));
+            // A mesh is handed to scripts through its engine reference side.
+            SetOrResetRef(*navMeshRef, dynamic_cast<Core::RefSupport*>(main.GetNavMesh()));
         }
         return result;
     });
@@ -661,5 +659,24 @@ void Aco_AIMainCC::SetOrResetRef(Aco_CoreRef& link, Core::RefSupport* ref) {
         link.SetRef(ref);
     } else {
         link.ResetRef();
+    }
+}
+
+std::vector<const Core::RefSupport*> Aco_AIMainCC::AgentRefs(const AIMainBase& main) {
+    std::vector<const Core::RefSupport*> agents;
+    for (unsigned index = 0; index < main.GetAgentsCount(); ++index) {
+        agents.push_back(main.AtAgent(index));
+    }
+    return agents;
+}
+
+void Aco_AIMainCC::ForgetRemovedAgents(const AIMainBase* main,
+                                       const std::vector<const Core::RefSupport*>& before) {
+    const std::vector<const Core::RefSupport*> remaining =
+        main != nullptr ? AgentRefs(*main) : std::vector<const Core::RefSupport*>{};
+    for (const Core::RefSupport* agent : before) {
+        if (std::find(remaining.begin(), remaining.end(), agent) == remaining.end()) {
+            Aco_CoreRef::ForgetEverywhere(agent);
+        }
     }
 }

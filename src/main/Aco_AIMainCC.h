@@ -11,6 +11,7 @@
 #include "CustomEnums/AIEventType.h"
 #include "main/MultiModeChannel.h"
 
+class AIMainBase;
 class Aco_AIMainCC;
 class Aco_CoreRef;
 class CCEventListener;
@@ -97,13 +98,19 @@ private:
     /// The same with "3DObjectRef" (link 1) read after "AIMain".
     template <class Action>
     int RunWithMainAndObject(Action action);
+    /// Engine references of the main's agents, in order.
+    static std::vector<const Core::RefSupport*> AgentRefs(const AIMainBase& main);
+    /// Clears every reference channel holding one of these agents that the main no longer has
+    /// (all of them when the main is null): removed agents are destroyed.
+    static void ForgetRemovedAgents(const AIMainBase* main,
+                                    const std::vector<const Core::RefSupport*>& before);
     /// Writes a reference into a link, or clears the link for null.
     static void SetOrResetRef(Aco_CoreRef& link, Core::RefSupport* ref);
 
     /// Reads a required reference link holding a T: 0, 105 when unconnected, 106 when the link
-    /// holds no reference or one of another class. holder receives the link's reference channel.
+    /// holds no reference or one of another class.
     template <class T>
-    int ReadRef(unsigned link, T*& out, Aco_CoreRef** holder = nullptr);
+    int ReadRef(unsigned link, T*& out);
     /// Finds a reference link the command writes: 0 (out null when unconnected and not
     /// required), 105 when required and unconnected, 106 when the child is no reference channel.
     int FindOutputRef(unsigned link, bool required, Aco_CoreRef*& out);

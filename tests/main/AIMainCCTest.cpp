@@ -15,6 +15,7 @@
 #include "Channel/EngineInterface.h"
 #include "Core/CoreEngine.h"
 #include "Core/ErrorLog.h"
+#include "Core/NavMesh.h"
 #include "Core/Scenario.h"
 #include "aimain/AIAgent.h"
 #include "aimain/AIMain.h"
@@ -51,6 +52,20 @@ AIMainBase* NewChannelTestMain() {
     return new ChannelTestMain();
 }
 
+/// A mesh scripts can hold: the engine's mesh with an engine reference side.
+class ScriptNavMesh : public Core::RefSupport, public Core::NavMesh {
+public:
+    ScriptNavMesh() = default;  // empty: not initialised
+    explicit ScriptNavMesh(Core::NavMesh&& mesh) : Core::NavMesh(std::move(mesh)) {}
+};
+
+/// A 100 m square of water.
+std::unique_ptr<ScriptNavMesh> SquareMesh() {
+    std::unique_ptr<Core::NavMesh> mesh =
+        Core::NavMesh::LoadObjText("v 0 0 0\nv 100 0 0\nv 100 0 100\nv 0 0 100\nf 1 2 3 4\n", "square");
+    return mesh ? std::make_unique<ScriptNavMesh>(std::move(*mesh)) : nullptr;
+}
+
 /// A reference-holding object that throws events without being an agent.
 class StandaloneThrower : public Core::RefSupport, public EventThrower {};
 
@@ -62,6 +77,9 @@ protected:
         globalEngine.ShowDebugMessage.Clear();
         globalEngine.BeginRenderPass();
         ChannelTestMain::created = 0;
+        _navMesh = SquareMesh();
+        ASSERT_NE(nullptr, _navMesh);
+        ASSERT_TRUE(_navMesh->IsInitialized());
     }
     void TearDown() override {
         for (A3d_Channel* channel : _owned) {
@@ -98,6 +116,7 @@ protected:
         return _mains.back().get();
     }
 
+    std::unique_ptr<ScriptNavMesh> _navMesh;
     std::vector<std::unique_ptr<ChannelTestMain>> _mains;
 
 private:
@@ -306,22 +325,103 @@ TEST_F(AIMainCCTest, ReferenceLinksMustHoldTheRightKindOfObject) {
     }
 }
 
-TEST_F(AIMainCCTest, DestroyDeletesTheMainAndClearsTheLink) {
+TEST_F(AIMainCCTest, DestroyDeletesTheMainAndClearsEveryLinkToItAndItsAgents) {
     Aco_AIMainCC channel;
     channel.SetCurrentMode(1);
     auto* main = new ChannelTestMain();
+    main->SetNavMesh(_navMesh.get());
     Aco_CoreRef* mainRef = LinkRef(channel, 0, main);
+    Aco_CoreRef otherMainRef(main);
+    Aco_CoreRef agentRef(main->AddAgent(AddObject("boat"), nullptr));
+    Core::SceneObject* buoy = AddObject("buoy");
+    Aco_CoreRef objectRef(buoy);
     EXPECT_TRUE(Core::CoreEngine::Instance().IsRegistered(main));
     EXPECT_EQ(0, Run(channel));
     EXPECT_FALSE(Core::CoreEngine::Instance().IsRegistered(main));
     EXPECT_EQ(nullptr, mainRef->GetRef());
+    EXPECT_EQ(nullptr, otherMainRef.GetRef());
+    EXPECT_EQ(nullptr, agentRef.GetRef());
+    EXPECT_EQ(buoy, objectRef.GetRef());
     EXPECT_EQ(106, Run(channel));
+}
+
+TEST_F(AIMainCCTest, AddAgentNeedsItsAgentLinkBeforeTheMesh) {
+    Aco_AIMainCC channel;
+    ChannelTestMain* main = MainFor(channel, 400);
+    LinkRef(channel, 1, AddObject("boat"));
+    EXPECT_EQ(105, Run(channel));
+    LinkRef(channel, 2);
+    EXPECT_EQ(1, Run(channel));
+    EXPECT_EQ(0u, main->GetAgentsCount());
+    EXPECT_EQ((std::vector<std::string>{
+                  "AIMainCC_AgentAdd.CGR[].Channel[AIMainCC_AgentAdd].MissingChildLink[2:AgentRef]",
+                  "AIMainCC_AgentAdd.CGR[].Channel[AIMainCC_AgentAdd].NoNavMesh!"}),
+              Messages());
+}
+
+TEST_F(AIMainCCTest, AddAgentNeedsAnInitialisedMeshAndPassesTheTypeDatum) {
+    ScriptNavMesh emptyMesh;
+    Aco_AIMainCC channel;
+    ChannelTestMain* main = MainFor(channel, 400);
+    Core::SceneObject* boat = AddObject("boat");
+    LinkRef(channel, 1, boat);
+    Aco_CoreRef* agentRef = LinkRef(channel, 2);
+    main->SetNavMesh(&emptyMesh);
+    EXPECT_EQ(1, Run(channel));
+    EXPECT_EQ("AIMainCC_AgentAdd.CGR[].Channel[AIMainCC_AgentAdd].NoValidNavMesh!", Messages().back());
+    EXPECT_EQ(0u, main->GetAgentsCount());
+
+    main->SetNavMesh(_navMesh.get());
+    struct Case {
+        int typeData;  // 0 unconnected, 1 a value, 2 a string channel
+        int expectedSeen;
+    };
+    for (const Case& c : {Case{0, -999}, Case{1, 7}, Case{2, -999}}) {
+        if (c.typeData == 0) {
+            channel.LinkChild(3, nullptr);
+        } else if (c.typeData == 1) {
+            Link<Aco_FloatChannel>(channel, 3)->SetFloat(7.9f);
+        } else {
+            Link<Aco_StringChannel>(channel, 3, "7");
+        }
+        EXPECT_EQ(0, Run(channel));
+        EXPECT_EQ(c.expectedSeen, main->typeDataSeen.back());
+        EXPECT_EQ(main->AtAgent(main->GetAgentsCount() - 1), agentRef->GetRef());
+    }
+    EXPECT_EQ(3u, main->GetAgentsCount());
+    EXPECT_EQ(boat, main->AtAgent(0)->Get3DObject());
+}
+
+TEST_F(AIMainCCTest, NavMeshIsSetOnlyWhenInitialisedAndHandedBack) {
+    ScriptNavMesh emptyMesh;
+    Aco_AIMainCC set;
+    ChannelTestMain* main = MainFor(set, 300);
+    Aco_CoreRef* meshRef = LinkRef(set, 1, AddObject("not a mesh"));
+    EXPECT_EQ(106, Run(set));
+    meshRef->SetRef(&emptyMesh);
+    EXPECT_EQ(3, Run(set));
+    EXPECT_EQ("AIMainCC_SetNavMesh.CGR[].Channel[AIMainCC_SetNavMesh].NoInitializedMesh", Messages().back());
+    EXPECT_EQ(nullptr, main->GetNavMesh());
+
+    Aco_AIMainCC get;
+    get.SetCurrentMode(301);
+    LinkRef(get, 0, main);
+    EXPECT_EQ(0, Run(get));  // nothing to write to
+    Aco_CoreRef* gotRef = LinkRef(get, 1, main);
+    EXPECT_EQ(0, Run(get));
+    EXPECT_EQ(nullptr, gotRef->GetRef());
+
+    meshRef->SetRef(_navMesh.get());
+    EXPECT_EQ(0, Run(set));
+    EXPECT_EQ(_navMesh.get(), main->GetNavMesh());
+    EXPECT_EQ(0, Run(get));
+    EXPECT_EQ(static_cast<Core::RefSupport*>(_navMesh.get()), gotRef->GetRef());
 }
 
 TEST_F(AIMainCCTest, LoopHandsOutEveryAgentInOrderAndFiresTheTrigger) {
     Aco_AIMainCC channel;
     ChannelTestMain* main = MainFor(channel, 401);
-    main->SetNavMesh(reinterpret_cast<Core::NavMesh*>(main));  // any mesh: the test main never reads it
+    main->SetNavMesh(_navMesh.get());
     std::vector<AIAgentBase*> agents;
     for (const char* name : {"a", "b", "c"}) {
         agents.push_back(main->AddAgent(AddObject(name), nullptr));
@@ -346,7 +446,7 @@ TEST_F(AIMainCCTest, LoopHandsOutEveryAgentInOrderAndFiresTheTrigger) {
 TEST_F(AIMainCCTest, LoopNeverHandsOutAnAgentTheTriggerRemoved) {
     Aco_AIMainCC channel;
     ChannelTestMain* main = MainFor(channel, 401);
-    main->SetNavMesh(reinterpret_cast<Core::NavMesh*>(main));
+    main->SetNavMesh(_navMesh.get());
     for (const char* name : {"a", "b", "c", "d"}) {
         main->AddAgent(AddObject(name), nullptr);
     }
@@ -366,7 +466,7 @@ TEST_F(AIMainCCTest, LoopNeverHandsOutAnAgentTheTriggerRemoved) {
     Aco_AIMainCC destroyer;
     destroyer.SetCurrentMode(1);
     auto* doomed = new ChannelTestMain();
-    doomed->SetNavMesh(reinterpret_cast<Core::NavMesh*>(doomed));
+    doomed->SetNavMesh(_navMesh.get());
     for (const char* name : {"e", "f"}) {
         doomed->AddAgent(AddObject(name), nullptr);
     }
@@ -385,10 +485,37 @@ TEST_F(AIMainCCTest, LoopNeverHandsOutAnAgentTheTriggerRemoved) {
     EXPECT_EQ(nullptr, shared->GetRef());
 }
 
+TEST_F(AIMainCCTest, LoopChainedToARemoveCommandSkipsRemovedAgents) {
+    // A script that removes each agent the loop hands out, wired as an engine script would be:
+    // the loop's trigger fires a "remove by coreref" channel reading the same agent reference.
+    Aco_AIMainCC loop;
+    ChannelTestMain* main = MainFor(loop, 401);
+    main->SetNavMesh(_navMesh.get());
+    std::vector<AIAgentBase*> agents;
+    for (const char* name : {"a", "b", "c"}) {
+        agents.push_back(main->AddAgent(AddObject(name), nullptr));
+    }
+    Aco_CoreRef* agentRef = LinkRef(loop, 2);
+    auto* trigger = Link<Aco_TriggerChannel>(loop, 3);
+    Aco_AIMainCC remove;
+    remove.SetCurrentMode(203);
+    remove.LinkChild(0, loop.GetChild(0));
+    remove.LinkChild(1, agentRef);
+    trigger->AddTarget(&remove);
+
+    EXPECT_EQ(0, Run(loop));
+    // Index 0 removes a; index 1 is now c, which goes too; index 2 is past the end.
+    EXPECT_EQ(2u, trigger->GetFireCount());
+    ASSERT_EQ(1u, main->GetAgentsCount());
+    EXPECT_EQ(agents[1], main->AtAgent(0));
+    EXPECT_EQ(nullptr, agentRef->GetRef());
+    EXPECT_EQ(0.0f, remove.GetFloat());  // evaluated by the trigger in this render pass
+}
+
 TEST_F(AIMainCCTest, GetAgentBy3DObjectWritesOnlyAConnectedAgentLink) {
     Aco_AIMainCC channel;
     ChannelTestMain* main = MainFor(channel, 100);
-    main->SetNavMesh(reinterpret_cast<Core::NavMesh*>(main));
+    main->SetNavMesh(_navMesh.get());
     Core::SceneObject* boat = AddObject("boat");
     AIAgentBase* agent = main->AddAgent(boat, nullptr);
     LinkRef(channel, 1, boat);
@@ -406,22 +533,24 @@ TEST_F(AIMainCCTest, GetAgentBy3DObjectWritesOnlyAConnectedAgentLink) {
 TEST_F(AIMainCCTest, RemoveCommands) {
     Aco_AIMainCC byRef;
     ChannelTestMain* main = MainFor(byRef, 203);
-    main->SetNavMesh(reinterpret_cast<Core::NavMesh*>(main));
+    main->SetNavMesh(_navMesh.get());
     Core::SceneObject* boat = AddObject("boat");
     Core::SceneObject* tug = AddObject("tug");
     AIAgentBase* first = main->AddAgent(boat, nullptr);
-    main->AddAgent(boat, nullptr);
+    Aco_CoreRef secondBoatRef(main->AddAgent(boat, nullptr));
+    Aco_CoreRef tugRef(main->AddAgent(tug, nullptr));
     main->AddAgent(tug, nullptr);
-    main->AddAgent(tug, nullptr);
+    Aco_CoreRef firstRef(first);
 
     Aco_CoreRef* agentRef = LinkRef(byRef, 1, first);
     EXPECT_EQ(0, Run(byRef));
     EXPECT_EQ(3u, main->GetAgentsCount());
     EXPECT_EQ(nullptr, agentRef->GetRef());
+    EXPECT_EQ(nullptr, firstRef.GetRef());
 
     // An agent of another main: nothing removed, still 0.
     ChannelTestMain other;
-    other.SetNavMesh(reinterpret_cast<Core::NavMesh*>(&other));
+    other.SetNavMesh(_navMesh.get());
     AIAgentBase* foreign = other.AddAgent(boat, nullptr);
     agentRef->SetRef(foreign);
     EXPECT_EQ(0, Run(byRef));
@@ -434,12 +563,15 @@ TEST_F(AIMainCCTest, RemoveCommands) {
     LinkRef(byObject, 1, boat);
     EXPECT_EQ(0, Run(byObject));
     EXPECT_EQ(2u, main->GetAgentsCount());
+    EXPECT_EQ(nullptr, secondBoatRef.GetRef());
+    EXPECT_NE(nullptr, tugRef.GetRef());
 
     Aco_AIMainCC all;
     all.SetCurrentMode(202);
     LinkRef(all, 0, main);
     EXPECT_EQ(0, Run(all));
     EXPECT_EQ(0u, main->GetAgentsCount());
+    EXPECT_EQ(nullptr, tugRef.GetRef());
     EXPECT_TRUE(Messages().empty());
     Core::ErrorLog::Clear();
 }

@@ -14,6 +14,7 @@
 #include "Channel/Aco_TriggerChannel.h"
 #include "Channel/ChannelExtension.h"
 #include "Channel/EngineInterface.h"
+#include "Core/RefSupport.h"
 
 namespace {
 
@@ -222,14 +223,20 @@ TEST_F(ChannelEngineTest, TriggerRunsItsCallbackThenItsTargetsAndStopsLoops) {
     EXPECT_EQ(1u, loop.GetFireCount());
 }
 
-TEST_F(ChannelEngineTest, CoreRefHoldsAndDropsItsReference) {
-    Aco_CoreRef ref;
-    EXPECT_EQ(nullptr, ref.GetRef());
-    auto* object = reinterpret_cast<Core::RefSupport*>(&ref);  // any address: the reference is never followed
-    ref.SetRef(object);
-    EXPECT_EQ(object, ref.GetRef());
-    ref.ResetRef();
-    EXPECT_EQ(nullptr, ref.GetRef());
+TEST_F(ChannelEngineTest, ReferencesToAGoneObjectAreClearedEverywhere) {
+    Core::RefSupport gone;
+    Core::RefSupport kept;
+    Aco_CoreRef first(&gone);
+    Aco_CoreRef other(&kept);
+    const Aco_CoreRef copy(first);
+    { const Aco_CoreRef shortLived(&gone); }
+    EXPECT_EQ(2u, Aco_CoreRef::ForgetEverywhere(&gone));
+    EXPECT_EQ(nullptr, first.GetRef());
+    EXPECT_EQ(nullptr, copy.GetRef());
+    EXPECT_EQ(&kept, other.GetRef());
+    EXPECT_EQ(0u, Aco_CoreRef::ForgetEverywhere(nullptr));
+    other.ResetRef();
+    EXPECT_EQ(nullptr, other.GetRef());
 }
 
 TEST_F(ChannelEngineTest, DebugMessageLineKeepsLinesAndTellsTheObserver) {

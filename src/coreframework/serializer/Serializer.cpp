@@ -295,6 +295,9 @@ int Serializer::Import(CustomEnums::SerializerFlag flag, std::string& input) {
 
 int Serializer::ReadAttributes(EditedText& text, std::size_t cursor, std::size_t& elementsStart) {
     const std::string& source = text.Source();
+    // The next ">" is looked up again only once reading has passed it, so a tag with very many
+    // attributes is still read in one pass.
+    std::size_t tagEnd = source.find('>', cursor);
     while (true) {
         const std::size_t start = source.find_first_not_of(kLineWhitespace, cursor);
         if (start == npos) {
@@ -306,7 +309,9 @@ int Serializer::ReadAttributes(EditedText& text, std::size_t cursor, std::size_t
             return kImportOk;
         }
         const std::size_t openQuote = source.find('"', start);
-        const std::size_t tagEnd = source.find('>', start);
+        if (tagEnd != npos && tagEnd < start) {
+            tagEnd = source.find('>', start);
+        }
         if (openQuote == npos || (tagEnd != npos && tagEnd < openQuote)) {
             elementsStart = tagEnd == npos ? source.size() : tagEnd + 1;
             return kImportOk;
