@@ -3,6 +3,7 @@
 #include <map>
 
 #include "aimain/AIMainBase.h"
+#include "aimain/vessels/AIMainVessels.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ AIMainBase* NewMain() {
 
 std::map<int, AIMainTypes::Creator>& Table() {
     // One row per kind of AI: {static_cast<int>(CustomEnums::AIMainType::Kind), &NewMain<AIMainKind>},
-    static std::map<int, AIMainTypes::Creator> table = {};
+    static std::map<int, AIMainTypes::Creator> table = {
+        {static_cast<int>(CustomEnums::AIMainType::Vessels), &NewMain<AIMainVessels>},
+    };
     return table;
 }
 

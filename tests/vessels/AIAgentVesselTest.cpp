@@ -5,9 +5,12 @@
 
 #include "Core/CoreEngine.h"
 #include "Core/ErrorLog.h"
+#include "Core/NavMesh.h"
 #include "Core/StaticMeshEntity.h"
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/helm/IvPSolver.h"
+#include "support/FixedPiecesBehavior.h"
 #include "vessels/VesselTestWorld.h"
 
 namespace {
@@ -30,6 +33,7 @@ TEST_F(AIAgentVesselTest, PlayerObservesItsObjectWithoutDeciding) {
     ASSERT_NE(nullptr, player->typeRecord);
     ASSERT_NE(nullptr, player->control);
     EXPECT_EQ(nullptr, player->helm);
+    EXPECT_NE(nullptr, AddVessel(AddObject("normal"))->helm);
     EXPECT_EQ(nullptr, player->commandHandler);
     EXPECT_FALSE(player->HasPathFollower());
     EXPECT_TRUE(player->IsPlayerDriven());
@@ -91,8 +95,13 @@ TEST_F(AIAgentVesselTest, LevelOfDetailFollowsThePriorityAreas) {
     const int lodConfiguration = ConfigurationWith(5, VesselKey::DoLODCheck, true);
     AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f, lodConfiguration);
     EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    ASSERT_NE(nullptr, vessel->helm);
+    auto* extra = new FixedPiecesBehavior(vessel, [](Behavior&) {});
+    vessel->helm->AddBehaviour(extra);
     vessel->UpdateLOD();
     EXPECT_EQ(0, vessel->lodLevel);  // no area: only the goal behaviour
+    EXPECT_TRUE(vessel->helm->GetBehaviour(0)->IsEnabled());
+    EXPECT_FALSE(extra->IsEnabled());
 
     // A plain object 100 m away: within 90 + the vessel's radius (15.3), but too low a priority first.
     Core::SceneObject* buoy = AddObject("buoy", {100.0, 0.0, 0.0});
@@ -102,6 +111,7 @@ TEST_F(AIAgentVesselTest, LevelOfDetailFollowsThePriorityAreas) {
     main->AddPriorityArea(buoy, 90.0f, 50);
     vessel->UpdateLOD();
     EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    EXPECT_TRUE(extra->IsEnabled());
     main->RemovePriorityAreaOfObject(buoy);
     main->AddPriorityArea(buoy, 80.0f, 33);
     buoy->SetPos({100.0, 0.0, 20.0});  // 102 m: beyond 80 + 15.3
@@ -169,6 +179,9 @@ TEST_F(AIAgentVesselTest, DebugDescriptionText) {
         "\n MaxSp 15.0, PrefSp 12.0, MaxAcc 0.25, MaxDec 0.20"
         "\n PeakSp 1.0, RotNoSp 0.00, RotPeak 0.40, RotMaxSp 0.30"
         "\n Radius 100.0, MaxRot 0.0"
+        "\nIvP: Action (yaw 0.0, sp 0.0, sc -340282346638528859811704183484516925440.00)"
+        "\n Number of behaviors: 1 (0 pieces)"
+        "\n  - class GoalBehavior(cov 0.0, 0 pieces, priority 1.0, enabled)"
         "\nVesselControl:"
         "\n Location: 12.0, 0.0, -3.0"
         "\n Yaw: 0.50 TargetYaw: 0.00"
@@ -182,6 +195,31 @@ TEST_F(AIAgentVesselTest, DebugDescriptionText) {
     const std::string text = vessel->GetDebugDescription();
     EXPECT_NE(std::string::npos,
               text.find("\n Using object itself\nIn encounter\n\nCurrent LOD: Only Goal Behavior"));
+}
+
+TEST_F(AIAgentVesselTest, ShipOffTheMeshIsPutBackOntoIt) {
+    const std::unique_ptr<Core::NavMesh> mesh =
+        Core::NavMesh::LoadObjText("v 0 0 0\nv 100 0 0\nv 100 0 100\nv 0 0 100\nf 1 2 3 4\n", "square");
+    ASSERT_NE(nullptr, mesh);
+    main->SetNavMesh(mesh.get());
+    CoreHarbor::Ship* inside = AddShip("inside", {50.0, 0.0, 50.0});
+    CoreHarbor::Ship* outside = AddShip("outside", {150.0, 0.0, 50.0});
+    AIAgentVessel* insideVessel = AddVessel(inside);
+    AIAgentVessel* outsideVessel = AddVessel(outside);
+    insideVessel->KeepOnNavMesh();
+    EXPECT_EQ((OrloMathLib::Vec3d{50.0, 0.0, 50.0}), inside->GetRealPos());
+    outsideVessel->KeepOnNavMesh();
+    EXPECT_LE(outside->GetRealPos().x, 100.0);
+    EXPECT_GT(outside->GetRealPos().x, 99.0);
+    EXPECT_NEAR(50.0, outside->GetRealPos().z, 1e-3);
+    EXPECT_FLOAT_EQ(static_cast<float>(outside->GetRealPos().x), outsideVessel->control->position.x);
+
+    CoreHarbor::Ship* unchecked = AddShip("unchecked", {150.0, 0.0, 50.0});
+    AIAgentVessel* uncheckedVessel =
+        AddVessel(unchecked, ConfigurationWith(5, VesselKey::DoInNavMeshCheck, false));
+    uncheckedVessel->KeepOnNavMesh();
+    EXPECT_EQ((OrloMathLib::Vec3d{150.0, 0.0, 50.0}), unchecked->GetRealPos());
+    main.reset();  // the agents go before the mesh
 }
 
 TEST_F(AIAgentVesselTest, StoredStateCarriesTheSpeeds) {

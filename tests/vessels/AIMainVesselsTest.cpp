@@ -6,6 +6,7 @@
 
 #include "Core/CoreEngine.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "main/AIMainTypes.h"
 #include "vessels/VesselTestWorld.h"
 
 namespace {
@@ -209,6 +210,38 @@ TEST_F(AIMainVesselsTest, FocusIsTheFirstPlayerVesselAndAgentsAreOfferedToTheDep
     EXPECT_EQ(3u, main->GetRADAgentsCount());
     EXPECT_EQ(static_cast<RADAgent*>(normal), main->AtRADAgent(0));
     EXPECT_EQ(nullptr, main->AtRADAgent(3));
+}
+
+TEST_F(AIMainVesselsTest, ConfigurationsTravelWithTheMainsStoredText) {
+    AddVesselAt("v", 0.0f, 0.0f, 0.0f);
+    VesselAgentConfigurationManager* manager = main->GetVesselConfigurationManager();
+    manager->GetConfiguration(VesselConfigurationId::Normal)->SetBool(VesselKey::DoLODCheck, true);
+    manager->GetConfiguration(VesselConfigurationId::Autopilot)
+        ->SetFloat(VesselKey::AutopilotMinShoreDistance, 42.0f);
+    std::string text;
+    EXPECT_EQ(0, main->Export(CustomEnums::SerializerFlag_Standard, text, 0));
+    EXPECT_EQ(
+        0u, text.find(
+                "<AIMainBase>\n\t<AgentConfigurations>\n\t\t<AIAgentConfiguration Name=\"Normal\" ID=\"0\">\n"
+                "\t\t\t<DoLODCheck>true</DoLODCheck>"));
+
+    // Read into a fresh main before its first agent: the stored configurations are the ones used.
+    AIMainVessels restored;
+    restored.SetNavMesh(VesselTest::StandInNavMesh());
+    EXPECT_EQ(0, restored.Import(CustomEnums::SerializerFlag_Standard, text));
+    const int autopilot = VesselConfigurationId::Autopilot;
+    auto* vessel = static_cast<AIAgentVessel*>(restored.AddAgent(AddObject("w"), &autopilot));
+    ASSERT_NE(nullptr, vessel);
+    EXPECT_FLOAT_EQ(42.0f, vessel->autopilotMinShoreDistance);
+    EXPECT_TRUE(vessel->throwAutopilotEvents);
+    EXPECT_EQ(3u, restored.GetVesselConfigurationManager()->GetConfigurations().size());
+}
+
+TEST_F(AIMainVesselsTest, ScriptsCreateTheVesselMainByItsType) {
+    std::unique_ptr<AIMainBase> created(
+        AIMainTypes::Create(static_cast<int>(CustomEnums::AIMainType::Vessels)));
+    ASSERT_NE(nullptr, dynamic_cast<AIMainVessels*>(created.get()));
+    EXPECT_TRUE(Core::CoreEngine::Instance().IsRegistered(created.get()));
 }
 
 TEST_F(AIMainVesselsTest, EngineFramesRunTheMainAndAGoneObjectTakesItsVessel) {

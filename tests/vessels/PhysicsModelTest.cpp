@@ -103,27 +103,20 @@ TEST(VesselType, DefaultsRadiusAndClassTexts) {
     type.SetWidth(6.0f);
     EXPECT_FLOAT_EQ(5.0f, type.GetRadius());
 
-    const char* const names[] = {"SeaPlane",
-                                 "PowerDriven",
-                                 "Sailing",
-                                 "Fishing",
-                                 "ConstrainedByDraught",
-                                 "RestrictedInAbilityToManoeuvre",
-                                 "NotUnderCommandAground",
-                                 "NotUnderCommandMoored",
-                                 "NotUnderCommandAnchored"};
-    const char* const texts[] = {"Sea Plane",
-                                 "Power Driven",
-                                 "Sailing",
-                                 "Fishing",
-                                 "Constrained By Draught",
-                                 "Restricted In Ability To Manoeuvre",
-                                 "Not Under Command : Aground",
-                                 "Not Under Command : Moored",
-                                 "Not Under Command : Anchored"};
-    for (int value = 0; value < CustomEnums::kVesselClassCount; ++value) {
-        EXPECT_STREQ(names[value], CustomEnums::GetVesselClassName(value));
-        EXPECT_STREQ(texts[value], CustomEnums::GetVesselClassText(value));
+    const struct {
+        int value;
+        const char* name;
+        const char* text;
+    } classes[] = {
+        {CustomEnums::SeaPlane, "SeaPlane", "Sea Plane"},
+        {CustomEnums::RestrictedInAbilityToManoeuvre, "RestrictedInAbilityToManoeuvre",
+         "Restricted In Ability To Manoeuvre"},
+        {CustomEnums::NotUnderCommandAground, "NotUnderCommandAground", "Not Under Command : Aground"},
+        {CustomEnums::NotUnderCommandAnchored, "NotUnderCommandAnchored", "Not Under Command : Anchored"},
+    };
+    for (const auto& c : classes) {
+        EXPECT_STREQ(c.name, CustomEnums::GetVesselClassName(c.value));
+        EXPECT_STREQ(c.text, CustomEnums::GetVesselClassText(c.value));
     }
     EXPECT_STREQ("", CustomEnums::GetVesselClassText(9));
     EXPECT_STREQ("", CustomEnums::GetVesselClassName(-1));

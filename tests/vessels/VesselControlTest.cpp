@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Core/CoreEngine.h"
 #include "CoreHarbor/Ship.h"
 #include "Dynamics/Actor.h"
 #include "Dynamics/ObjectManager.h"
@@ -151,6 +152,23 @@ TEST_F(VesselControlTest, ShipDrivenByDynamicsSteersAndResetsItsTarget) {
     EXPECT_EQ(1u, Dynamics::ObjectManager::Singleton().GetLogger().GetMessages().size());
 }
 
+TEST_F(VesselControlTest, ShipFollowsTheTargetItsControlSteers) {
+    CoreHarbor::Ship* ship =
+        AddShip("ship", {0.0, 0.0, 0.0}, VesselTest::ObjectYawForVesselYaw(0.0f), 30.0f, 6.0f);
+    Core::SceneObject* target = AddObject("target", {0.0, 0.0, 0.0}, VesselTest::ObjectYawForVesselYaw(0.0f));
+    ship->SetTarget(target);
+    AIAgentVessel* vessel = AddVessel(ship);
+    vessel->control->ApplyAction(HelmAction{0.5f, 5.0f, 0.0f});
+    for (int frame = 0; frame < 200; ++frame) {
+        Core::CoreEngine::Instance().Tick(0.1f);
+    }
+    EXPECT_GT(vessel->control->speed, 4.0f);
+    EXPECT_GT(ship->GetRealPos().x, 20.0);
+    EXPECT_LT(VesselGeometry::HorizontalDistance(ship->GetRawPos(), target->GetRawPos()), 0.01f);
+    EXPECT_NEAR(target->GetRotYPR().x, ship->GetRotYPR().x, 1e-5f);
+    EXPECT_NEAR(0.5f, vessel->control->yaw, 1e-3f);
+}
+
 TEST_F(VesselControlTest, ShipWithoutDynamicsSkipsTheFrameAfterAReset) {
     CoreHarbor::Ship* ship = AddShip("ship", {0.0, 0.0, 0.0}, 0.0f, 30.0f, 6.0f);
     Core::SceneObject* target = AddObject("target", {10.0, 0.0, 0.0});
@@ -220,6 +238,23 @@ TEST_F(VesselControlTest, BlockedVesselHoldsPositionButStillTurns) {
         Step(control, 1.0f);
     }
     EXPECT_GT(control.position.z, 50.0f);
+}
+
+TEST_F(VesselControlTest, OverlappingHullsMayDrawApartButNotCloseIn) {
+    VesselTest::ScriptedEncounterTable* table = InstallEncounterTable();
+    // Two pairs whose 30 m hulls overlap by 2 m: the first mover's bow sits in the other's stern
+    // and it heads on into it; the second mover heads away from the hull at its stern.
+    AIAgentVessel* closing = AddVesselAt("closing", 0.0f, 0.0f, 0.0f);
+    table->Pair(closing, AddVesselAt("ahead", 28.0f, 0.0f, 0.0f));
+    AIAgentVessel* leaving = AddVesselAt("leaving", 0.0f, 200.0f, kPi);
+    table->Pair(leaving, AddVesselAt("astern", 28.0f, 200.0f, kPi));
+    for (AIAgentVessel* mover : {closing, leaving}) {
+        mover->control->speed = 2.0f;
+        mover->control->ApplyAction(HelmAction{0.0f, 2.0f, 0.0f});
+        Step(*mover->control, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(0.0f, closing->control->position.x);
+    EXPECT_NEAR(-2.0f, leaving->control->position.x, 0.05f);
 }
 
 TEST_F(VesselControlTest, OverlapWithOnlyAPlayerVesselMovesAndMarksTheContact) {

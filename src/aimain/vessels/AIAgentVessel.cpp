@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "Core/NavMesh.h"
 #include "Core/StaticMeshEntity.h"
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "aimain/vessels/helm/IvPSolver.h"
 #include "coreframework/Precondition.h"
 #include "coreframework/serializer/TDataChunkPtr.h"
 
@@ -50,7 +52,10 @@ AIAgentVessel::AIAgentVessel(Core::I3DObject* object, AgentConfiguration* agentC
     playerCollisionSailDistance = configuration->GetFloat(VesselKey::PlayerCollisionSailDistance);
 }
 
-AIAgentVessel::~AIAgentVessel() = default;
+AIAgentVessel::~AIAgentVessel() {
+    // The helm goes first: its speed-command behaviour tells the command handler when it goes.
+    helm.reset();
+}
 
 AIMainVessels* AIAgentVessel::GetVesselMain() const {
     return dynamic_cast<AIMainVessels*>(GetAIMain());
@@ -81,9 +86,14 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
     if (wants(VesselKey::HasControl)) {
         control = std::make_unique<VesselControl>(this, controlledObject);
     }
-    // The helm ("HasIvP", with its standing behaviours), the vessel path follower
-    // ("HasPathFollower") and the command handler ("HasCommandHandler") are created here by
-    // their own classes; until then the vessel runs without them.
+    if (wants(VesselKey::HasIvP)) {
+        helm = std::make_unique<IvPSolver>(this);
+    }
+    // The vessel path follower ("HasPathFollower") and the command handler ("HasCommandHandler")
+    // are created here by their own classes; until then the vessel runs without them.
+    if (helm) {
+        helm->BuildBehaviours();
+    }
 }
 
 void AIAgentVessel::RegisterSerializedState() {
@@ -147,8 +157,7 @@ bool AIAgentVessel::Update(float dt) {
         return false;
     }
     KeepOnNavMesh();
-    _action = Decide();
-    control->ApplyAction(_action);
+    control->ApplyAction(Decide());
     if (throwAutopilotEvents) {
         const int warning = CheckAutopilot();
         if (warning != kNoEvent) {
@@ -159,15 +168,33 @@ bool AIAgentVessel::Update(float dt) {
 }
 
 void AIAgentVessel::KeepOnNavMesh() {
-    // The navigation mesh's containment query for the ship puts a ship that left the mesh back
-    // onto it; it joins here with the mesh's query.
+    const Core::NavMesh* navMesh = GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr;
+    if (!doInNavMeshCheck || !ship || !navMesh) {
+        return;
+    }
+    Vec3 corrected;
+    if (navMesh->ContainsObject(ship->GetRawPos(), Core::NavMesh::kContainCorrect, corrected) != 1) {
+        control->position = corrected;
+        ship->SetPos(OrloMathLib::Vec3d(corrected));
+    }
 }
 
 HelmAction AIAgentVessel::Decide() {
-    // The path follower, the command handler and the helm decide here once their classes exist:
-    // a direct action of the command handler, else the helm's solve while a goal is set and the
-    // player-contact test passes. Without a decision: hold course and stop.
-    return HelmAction{0.0f, 0.0f, kLowestScore};
+    // The path follower's and the command handler's updates run first, and a direct action of the
+    // command handler takes the helm's place, once their classes exist.
+    helm->RemoveFinishedBehaviours();
+    if (HasCurrentGoal() && PassesPlayerContactTest()) {
+        helm->Solve();
+    } else {
+        // No decision: hold course and stop.
+        helm->SetAction(HelmAction{0.0f, 0.0f, kLowestScore});
+    }
+    return helm->GetAction();
+}
+
+bool AIAgentVessel::HasCurrentGoal() const {
+    Vec3 node;
+    return GetCurrentPathNode(node);
 }
 
 void AIAgentVessel::PostUpdate(float dt) {
@@ -279,8 +306,85 @@ bool AIAgentVessel::IsInPriorityArea(const PriorityArea& area) const {
     return HorizontalDistance(control->position, area.object->GetRealPos().ToVec3()) < reach;
 }
 
-void AIAgentVessel::SetBehavioursForDetail(int /*level*/) {
-    // The helm runs all behaviours at full detail and only its goal behaviour at level 0.
+void AIAgentVessel::SetBehavioursForDetail(int level) {
+    if (!helm) {
+        return;
+    }
+    if (level != 0) {
+        helm->SetBehavioursEnabled(true, false);
+        return;
+    }
+    // Only the goal behaviour runs.
+    helm->SetBehavioursEnabled(false, false);
+    helm->SetBehavioursEnabled(true, true);
+}
+
+Vec3 AIAgentVessel::GetPosition() const {
+    return control ? control->position : Vec3{};
+}
+
+Vec3 AIAgentVessel::GetForward() const {
+    return control ? control->direction : Vec3{};
+}
+
+Vec3 AIAgentVessel::GetSide() const {
+    return control ? control->side : Vec3{};
+}
+
+float AIAgentVessel::GetSpeed() const {
+    return control ? control->speed : 0.0f;
+}
+
+float AIAgentVessel::GetYaw() const {
+    return control ? control->yaw : 0.0f;
+}
+
+float AIAgentVessel::GetTargetYaw() const {
+    return control ? control->targetYaw : 0.0f;
+}
+
+float AIAgentVessel::GetMaxSpeed() const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetMaxSpeed() : 0.0f;
+}
+
+float AIAgentVessel::GetPreferredSpeed() const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetPreferredSpeed() : 0.0f;
+}
+
+float AIAgentVessel::GetSpeedForTurnRate(float turnRate) const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetSpeedForTurnRate(turnRate) : 0.0f;
+}
+
+float AIAgentVessel::GetTurnDiameter(float speed) const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetTurnDiameter(speed) : 0.0f;
+}
+
+bool AIAgentVessel::GetConfigurationBool(int key) const {
+    // Without a configuration every key reads as an unregistered one would.
+    return configuration ? configuration->GetBool(key) : true;
+}
+
+float AIAgentVessel::GetConfigurationFloat(int key) const {
+    return configuration ? configuration->GetFloat(key) : 0.0f;
+}
+
+const WaypointQueue* AIAgentVessel::GetWaypointQueue() const {
+    // The vessel path follower's adjusted nodes, once the follower exists.
+    return nullptr;
+}
+
+float AIAgentVessel::GetPathWidth() const {
+    // The vessel path follower's path width, once the follower exists; unlimited until then.
+    return std::numeric_limits<float>::max();
+}
+
+Behavior* AIAgentVessel::TakeNewSpeedCommandBehavior() {
+    // The command handler's speed-command behaviour, once the handler exists.
+    return nullptr;
+}
+
+void AIAgentVessel::OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* /*behavior*/) {
+    // The command handler lets go of its speed-command behaviour here, once the handler exists.
 }
 
 float AIAgentVessel::GetRADSize() const {
@@ -314,7 +418,11 @@ std::string AIAgentVessel::GetDebugDescription() const {
                             double{model->GetTurnRate(speed)});
         }
     }
-    // The command handler, helm and path follower sections join once those parts exist.
+    // The command handler's section joins here once the handler exists.
+    if (helm) {
+        text += helm->GetDescription();
+    }
+    // The path follower's section joins here once the vessel path follower exists.
     if (control) {
         text += "\nVesselControl:";
         AppendFormatted(text, "\n Location: %.1lf, %.1lf, %.1lf", double{control->position.x},

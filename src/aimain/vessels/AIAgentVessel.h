@@ -10,6 +10,7 @@
 #include "aimain/vessels/HelmAction.h"
 #include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselType.h"
+#include "aimain/vessels/helm/HelmVessel.h"
 #include "coreframework/serializer/Serializer.h"
 
 struct PriorityArea;
@@ -25,9 +26,10 @@ namespace CoreFramework {
 class DataChunk;
 }
 
-/// One vessel: type record, control, and (when they exist) path follower, command handler and
-/// helm; run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD.
-class AIAgentVessel : public AIAgent<AIAgentVessel>, public EventThrower {
+/// One vessel: type record, control, helm, and (when they exist) path follower and command
+/// handler; run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its helm
+/// reads it through the HelmVessel side.
+class AIAgentVessel : public AIAgent<AIAgentVessel>, public EventThrower, public HelmVessel {
 public:
     /// Level of detail at which every behaviour runs; 0 runs only the goal behaviour.
     static constexpr int kFullDetail = 33;
@@ -74,14 +76,36 @@ public:
     int CheckAutopilot() const;
     /// False while a player-driven vessel the vessel touched is still nearer than the sail distance.
     bool PassesPlayerContactTest();
-    /// The helm's action of the last full update.
-    const HelmAction& GetLastAction() const { return _action; }
+    /// Puts a ship that left the navigation mesh back onto the mesh's nearest point (with
+    /// "DoInNavMeshCheck"); part of every full update.
+    void KeepOnNavMesh();
     const std::vector<OrloMathLib::Vec3>& GetDebugTrail() const { return _debugTrail; }
+
+    // The helm's view of the vessel: the control's measurements, the physics model, the
+    // configuration, the level of detail, the path and the orders.
+    OrloMathLib::Vec3 GetPosition() const override;
+    OrloMathLib::Vec3 GetForward() const override;
+    OrloMathLib::Vec3 GetSide() const override;
+    float GetSpeed() const override;
+    float GetYaw() const override;
+    float GetTargetYaw() const override;
+    float GetMaxSpeed() const override;
+    float GetPreferredSpeed() const override;
+    float GetSpeedForTurnRate(float turnRate) const override;
+    float GetTurnDiameter(float speed) const override;
+    bool GetConfigurationBool(int key) const override;
+    float GetConfigurationFloat(int key) const override;
+    bool GetDoLODCheck() const override { return doLODCheck; }
+    int GetLODLevel() const override { return lodLevel; }
+    const WaypointQueue* GetWaypointQueue() const override;
+    float GetPathWidth() const override;
+    Behavior* TakeNewSpeedCommandBehavior() override;
+    void OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) override;
 
     std::unique_ptr<VesselType> typeRecord;
     std::unique_ptr<VesselControl> control;
-    /// Created by the helm's own classes when they exist; null until then.
-    IvPSolver* helm = nullptr;
+    std::unique_ptr<IvPSolver> helm;
+    /// Created by the command handler's class once it exists; null until then.
     CommandHandler* commandHandler = nullptr;
     AgentConfiguration* configuration = nullptr;
     CoreHarbor::Ship* ship = nullptr;
@@ -103,9 +127,10 @@ private:
     void CreateParts(Core::I3DObject* controlledObject);
     void RegisterSerializedState();
     void TakeSizeFromShip();
-    void KeepOnNavMesh();
     /// Path follower, command handler and helm of one full update; the action they decide.
     HelmAction Decide();
+    /// True while the path follower has a node to steer for.
+    bool HasCurrentGoal() const;
     bool IsInPriorityArea(const PriorityArea& area) const;
     void SetBehavioursForDetail(int level);
     /// Smallest free distances to other vessels and to the shore, as environment avoidance
@@ -114,7 +139,6 @@ private:
     bool HasReachedLastGoal() const;
     void CancelOrdersWhenWrecked();
 
-    HelmAction _action;
     std::vector<OrloMathLib::Vec3> _debugTrail;
     CoreFramework::Serializer _stateSerializer;
     std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;

@@ -18,11 +18,18 @@ AIMainVessels::AIMainVessels() {
     auto* manager = new VesselAgentConfigurationManager();
     manager->InitializeKeys();
     configurationManager = manager;
+    _stateSerializer.SetTag("AIMainBase");
+    _stateSerializer.SetWriteTag(true);
+    _stateSerializer.AddChild(manager->GetSerializer());
 }
 
 AIMainVessels::~AIMainVessels() {
     RemoveAllAgents();
     _encounters.reset();
+    _stateSerializer.RemoveChild(configurationManager->GetSerializer());
+    // The agents held pointers into the configurations; both are gone now.
+    delete configurationManager;
+    configurationManager = nullptr;
 }
 
 VesselAgentConfigurationManager* AIMainVessels::GetVesselConfigurationManager() const {
@@ -150,6 +157,14 @@ Vec3 AIMainVessels::GetFocusPosition() const {
 
 RADAgent* AIMainVessels::AtRADAgent(unsigned index) const {
     return index < _agents.size() ? _agents[index] : nullptr;
+}
+
+int AIMainVessels::Export(int serializerFlag, std::string& output, int depth) {
+    return _stateSerializer.Export(static_cast<CustomEnums::SerializerFlag>(serializerFlag), output, depth);
+}
+
+int AIMainVessels::Import(int serializerFlag, std::string& input) {
+    return _stateSerializer.Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
 }
 
 std::string AIMainVessels::GetDebugStatus() const {

@@ -9,6 +9,7 @@
 #include "aimain/AIMain.h"
 #include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/VesselEncounterTable.h"
+#include "coreframework/serializer/Serializer.h"
 
 class VesselAgentConfigurationManager;
 
@@ -37,6 +38,11 @@ public:
     unsigned GetRADAgentsCount() const override { return GetAgentsCount(); }
     RADAgent* AtRADAgent(unsigned index) const override;
 
+    /// Stored text of the main ("AIMainBase" block), carrying the configurations.
+    int Export(int serializerFlag, std::string& output, int depth) override;
+    int Import(int serializerFlag, std::string& input) override;
+    CoreFramework::Serializer* GetStateSerializer() { return &_stateSerializer; }
+
     /// "AIMainVessels: agents: <count> updated #: <cursor>".
     std::string GetDebugStatus() const;
 
@@ -61,4 +67,5 @@ private:
     void CancelOrdersAimedAt(const AIAgentVessel* removed);
 
     std::unique_ptr<VesselEncounterTable> _encounters;
+    CoreFramework::Serializer _stateSerializer;
 };

@@ -200,7 +200,14 @@ bool VesselControl::MayMoveBy(const Vec3& move) {
             continue;
         }
         if (!partner->IsPlayerDriven()) {
-            return false;
+            // Hulls that already overlap may still draw apart; only closing in is blocked.
+            const Vec3 towardsPartner = partner->control->position - position;
+            const bool drawsApart = BoxesOverlap(hullBox, partner->control->hullBox) &&
+                                    move.x * towardsPartner.x + move.z * towardsPartner.z < 0.0f;
+            if (!drawsApart) {
+                return false;
+            }
+            continue;
         }
         touchesPlayer = true;
     }
