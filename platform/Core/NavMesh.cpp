@@ -326,6 +326,7 @@ void NavMesh::BuildDerivedData() {
     BuildGrid();
     ComputeEdgeWidths();
     BuildComponents();
+    BuildSearchGraph();
     BuildPortals();
     for (NavRegion* region : _regions) {
         BuildPortalLinks(*region);
@@ -454,6 +455,24 @@ void NavMesh::BuildComponents() {
             }
         }
         ++component;
+    }
+}
+
+void NavMesh::BuildSearchGraph() {
+    _searchPolygons.assign(_polygons.size(), SearchPolygon{});
+    _searchLinks.clear();
+    for (const NavPolygon* polygon : _polygons) {
+        SearchPolygon& record = _searchPolygons[polygon->_index];
+        record.firstLink = static_cast<int>(_searchLinks.size());
+        record.depth = polygon->_depth;
+        record.clearance = polygon->_clearance;
+        for (const NavEdge* edge : polygon->_edges) {
+            if (const NavPolygon* next = edge->GetOtherPolygon(polygon)) {
+                _searchLinks.push_back(
+                    {next->_index, edge->_index, next->_region->_index, edge->_width, edge->_point});
+            }
+        }
+        record.linkCount = static_cast<int>(_searchLinks.size()) - record.firstLink;
     }
 }
 

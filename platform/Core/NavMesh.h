@@ -30,6 +30,11 @@ public:
     static constexpr int kContainCorrect = 1;
     /// Under the simulated clock a time budget of 1 ms allows this many expanded nodes.
     static constexpr float kExpansionsPerMillisecond = 200.0f;
+    /// Weights of the straight-line estimate in the corridor search and the searches inside regions:
+    /// above 1 they trade a little length (the nodes are string-pulled afterwards) for far fewer
+    /// expanded nodes. The whole-mesh polygon search stays plain A*.
+    static constexpr float kCorridorHeuristicWeight = 2.0f;
+    static constexpr float kRegionHeuristicWeight = 2.0f;
     /// Polygons per region the automatic partition aims at (files without groups).
     static constexpr int kRegionTargetSize = 96;
     /// Room to the nearest wall is measured up to this distance; edges with more count as 2 × this wide.
@@ -131,6 +136,27 @@ public:
 private:
     friend class PathSearch;
 
+    /// A polygon's limits and its ways out, laid out flat for the searches.
+    struct SearchPolygon {
+        int firstLink = 0;
+        int linkCount = 0;
+        float depth = -1.0f;
+        float clearance = -1.0f;
+        bool Admits(float width, float draught) const {
+            return (width <= 0.0f || clearance < 0.0f || clearance >= width) &&
+                   (draught >= 0.0f || depth < 0.0f || depth >= -draught);
+        }
+    };
+    /// One way out of a polygon: the neighbour, the edge, the neighbour's region, the edge's width and
+    /// the point where the search crosses it.
+    struct SearchLink {
+        int neighbour = -1;
+        int edge = -1;
+        int region = -1;
+        float width = 0.0f;
+        Vec3 crossing;
+    };
+
     /// Polygons whose bounds (seen from above) cover the point.
     const std::vector<int>* GridCell(const Vec3& point) const;
     NavPolygon* LocateXZ(const Vec3& point, float tolerance, float heightTolerance) const;
@@ -138,6 +164,7 @@ private:
     void BuildGrid();
     void ComputeEdgeWidths();
     void BuildComponents();
+    void BuildSearchGraph();
     void BuildPortals();
     void BuildPortalLinks(NavRegion& region);
 
@@ -156,6 +183,8 @@ private:
     /// Per portal, its position in each of its two regions' portal lists.
     std::vector<std::array<int, 2>> _portalSlots;
     std::vector<int> _components;
+    std::vector<SearchPolygon> _searchPolygons;
+    std::vector<SearchLink> _searchLinks;
     Vec3 _bmin;
     Vec3 _bmax;
     float _cellSize = 1.0f;

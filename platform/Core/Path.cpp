@@ -31,7 +31,8 @@ void Path::Reset() {
     _state = CustomEnums::PathFindState::Clear;
     if (_search) {
         _search->kind = PathSearchKind::None;
-        _search->open.clear();
+        _search->polygons.open.clear();
+        _search->portals.open.clear();
     }
 }
 

@@ -51,55 +51,49 @@ bool OpenAfter(const PathSearchOpenEntry& a, const PathSearchOpenEntry& b) {
     return a.priority > b.priority;
 }
 
-void Begin(PathSearchState& search, PathSearchKind kind, const NavMesh& mesh, std::size_t nodeCount) {
+void Begin(PathSearchState& search, PathSearchKind kind, const NavMesh& mesh, PathSearchNodes& nodes,
+           std::size_t nodeCount) {
     search.kind = kind;
     search.mesh = &mesh;
     search.serial = mesh.GetSerial();
-    if (search.cost.size() != nodeCount) {
-        search.cost.assign(nodeCount, 0.0f);
-        search.parent.assign(nodeCount, -1);
-        search.via.assign(nodeCount, -1);
-        search.entry.assign(nodeCount, Vec3{});
-        search.seen.assign(nodeCount, 0);
-        search.closed.assign(nodeCount, 0);
-        search.stamp = 0;
-    }
-    if (++search.stamp == 0) {
-        std::fill(search.seen.begin(), search.seen.end(), 0);
-        std::fill(search.closed.begin(), search.closed.end(), 0);
-        search.stamp = 1;
-    }
-    search.open.clear();
     search.expanded = 0;
+    if (nodes.records.size() != nodeCount) {
+        nodes.records.assign(nodeCount, PathSearchNode{});
+        nodes.stamp = 0;
+    }
+    if (++nodes.stamp == 0) {
+        nodes.records.assign(nodeCount, PathSearchNode{});
+        nodes.stamp = 1;
+    }
+    nodes.open.clear();
 }
 
-void Relax(PathSearchState& search, int node, float cost, int parent, int via, const Vec3& entry,
-           const Vec3& goal) {
-    if (search.closed[node] == search.stamp) {
+void Relax(PathSearchNodes& search, int node, float cost, int parent, int via, const Vec3& entry,
+           const Vec3& goal, float heuristicWeight) {
+    PathSearchNode& record = search.records[node];
+    if (record.closed == search.stamp || (record.seen == search.stamp && cost >= record.cost)) {
         return;
     }
-    if (search.seen[node] == search.stamp && cost >= search.cost[node]) {
-        return;
-    }
-    search.seen[node] = search.stamp;
-    search.cost[node] = cost;
-    search.parent[node] = parent;
-    search.via[node] = via;
-    search.entry[node] = entry;
-    search.open.push_back({cost + NavGeometry::Distance(entry, goal), cost, node});
+    record.seen = search.stamp;
+    record.cost = cost;
+    record.parent = parent;
+    record.via = via;
+    record.entry = entry;
+    search.open.push_back({cost + heuristicWeight * NavGeometry::Distance(entry, goal), cost, node});
     std::push_heap(search.open.begin(), search.open.end(), OpenAfter);
 }
 
 /// Takes the cheapest open node that is still current; −1 when the list is empty.
-int PopOpen(PathSearchState& search) {
+int PopOpen(PathSearchNodes& search) {
     while (!search.open.empty()) {
         std::pop_heap(search.open.begin(), search.open.end(), OpenAfter);
         const PathSearchOpenEntry top = search.open.back();
         search.open.pop_back();
-        if (search.closed[top.node] == search.stamp || top.cost > search.cost[top.node]) {
+        PathSearchNode& record = search.records[top.node];
+        if (record.closed == search.stamp || top.cost > record.cost) {
             continue;
         }
-        search.closed[top.node] = search.stamp;
+        record.closed = search.stamp;
         return top.node;
     }
     return -1;
@@ -164,6 +158,7 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
         path->_search = std::make_unique<PathSearchState>();
     }
     PathSearchState& search = *path->_search;
+    PathSearchNodes& nodes = search.polygons;
     if (!CanResume(mesh, *path, PathSearchKind::Polygons)) {
         path->Reset();
         NavPolygon* start = nullptr;
@@ -182,13 +177,15 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
         if (mesh._components[start->GetIndex()] != mesh._components[goal->GetIndex()]) {
             return path->_state = State::NotFound;
         }
-        Begin(search, PathSearchKind::Polygons, mesh, mesh._polygons.size());
+        Begin(search, PathSearchKind::Polygons, mesh, nodes, mesh._polygons.size());
         search.startPolygon = start;
         search.goalPolygon = goal;
         search.restricted = restricted;
         // The start may sit on a region border: every region holding it counts as its own.
         search.allowedRegions.assign({start->GetRegion()->GetIndex(), goal->GetRegion()->GetIndex()});
-        if (const std::vector<int>* cell = mesh.GridCell(path->_start)) {
+        const std::vector<int>* cell =
+            start->ContainsXZ(path->_start, -0.05f) ? nullptr : mesh.GridCell(path->_start);
+        if (cell != nullptr) {
             for (int index : *cell) {
                 const NavPolygon* other = mesh._polygons[index];
                 if (other->GetRegion() != start->GetRegion() &&
@@ -197,20 +194,22 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
                 }
             }
         }
-        Relax(search, start->GetIndex(), 0.0f, -1, -1, path->_start, path->_destination);
+        Relax(nodes, start->GetIndex(), 0.0f, -1, -1, path->_start, path->_destination,
+              restricted ? NavMesh::kRegionHeuristicWeight : 1.0f);
     }
 
     const float width = path->_width;
     const float depth = path->_depth;
     const int goalIndex = search.goalPolygon->GetIndex();
+    const float weight = search.restricted ? NavMesh::kRegionHeuristicWeight : 1.0f;
     SearchBudget budget(path->_timeBudget);
     int expandedThisCall = 0;
-    while (!search.open.empty()) {
+    while (!nodes.open.empty()) {
         if (budget.Exhausted(expandedThisCall)) {
             path->_expandedNodes = search.expanded;
             return path->_state = State::InProgress;
         }
-        const int current = PopOpen(search);
+        const int current = PopOpen(nodes);
         if (current < 0) {
             break;
         }
@@ -218,7 +217,7 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
         ++expandedThisCall;
         if (current == goalIndex) {
             std::vector<int> chain;
-            for (int node = current; node >= 0; node = search.parent[node]) {
+            for (int node = current; node >= 0; node = nodes.records[node].parent) {
                 chain.push_back(node);
             }
             std::reverse(chain.begin(), chain.end());
@@ -226,7 +225,7 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
                 path->_polygons.push_back(mesh._polygons[node]);
             }
             for (std::size_t i = 1; i < chain.size(); ++i) {
-                NavEdge node = *mesh._edges[search.via[chain[i]]];
+                NavEdge node = *mesh._edges[nodes.records[chain[i]].via];
                 node.SetPolygon(mesh._polygons[chain[i]]);
                 path->_nodes.push_back(node);
             }
@@ -235,24 +234,21 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
             search.kind = PathSearchKind::None;
             return path->_state = State::OK;
         }
-        const NavPolygon* polygon = mesh._polygons[current];
-        for (const NavEdge* edge : polygon->GetEdges()) {
-            const NavPolygon* next = edge->GetOtherPolygon(polygon);
-            if (next == nullptr) {
-                continue;
-            }
-            const int regionIndex = next->GetRegion()->GetIndex();
+        const NavMesh::SearchPolygon& here = mesh._searchPolygons[current];
+        const float costHere = nodes.records[current].cost;
+        const Vec3 entryHere = nodes.records[current].entry;
+        for (int l = here.firstLink; l < here.firstLink + here.linkCount; ++l) {
+            const NavMesh::SearchLink& link = mesh._searchLinks[l];
             if (search.restricted && std::find(search.allowedRegions.begin(), search.allowedRegions.end(),
-                                               regionIndex) == search.allowedRegions.end()) {
+                                               link.region) == search.allowedRegions.end()) {
                 continue;
             }
-            if ((width > 0.0f && edge->GetWidth() < width) || !next->Admits(width, depth)) {
+            if ((width > 0.0f && link.width < width) ||
+                !mesh._searchPolygons[link.neighbour].Admits(width, depth)) {
                 continue;
             }
-            const Vec3& crossing = edge->GetPoint();
-            Relax(search, next->GetIndex(),
-                  search.cost[current] + NavGeometry::Distance(search.entry[current], crossing), current,
-                  edge->GetIndex(), crossing, path->_destination);
+            Relax(nodes, link.neighbour, costHere + NavGeometry::Distance(entryHere, link.crossing), current,
+                  link.edge, link.crossing, path->_destination, weight);
         }
     }
     path->_expandedNodes = search.expanded;
@@ -272,6 +268,7 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
         path->_search = std::make_unique<PathSearchState>();
     }
     PathSearchState& search = *path->_search;
+    PathSearchNodes& nodes = search.portals;
     const std::vector<NavPortal>& portals = mesh._portals;
     const int portalCount = static_cast<int>(portals.size());
     const int startNode = 2 * portalCount;
@@ -295,20 +292,21 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
         if (start->GetRegion() == goal->GetRegion()) {
             return path->_state = State::OK;
         }
-        Begin(search, PathSearchKind::Corridor, mesh, static_cast<std::size_t>(goalNode) + 1);
+        Begin(search, PathSearchKind::Corridor, mesh, nodes, static_cast<std::size_t>(goalNode) + 1);
         if (search.portalChecked.size() != portals.size()) {
             search.portalChecked.assign(portals.size(), 0);
             search.portalPassable.assign(portals.size(), 0);
         }
         search.startPolygon = start;
         search.goalPolygon = goal;
-        Relax(search, startNode, 0.0f, -1, -1, path->_start, path->_destination);
+        Relax(nodes, startNode, 0.0f, -1, -1, path->_start, path->_destination,
+              NavMesh::kCorridorHeuristicWeight);
     }
 
     // A portal lets the agent through when one of its edges does.
     auto passable = [&](int portal) {
-        if (search.portalChecked[portal] != search.stamp) {
-            search.portalChecked[portal] = search.stamp;
+        if (search.portalChecked[portal] != nodes.stamp) {
+            search.portalChecked[portal] = nodes.stamp;
             bool through = false;
             for (const NavEdge* edge : portals[portal].edges) {
                 if ((width <= 0.0f || edge->GetWidth() >= width) &&
@@ -326,12 +324,12 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
 
     SearchBudget budget(path->_timeBudget);
     int expandedThisCall = 0;
-    while (!search.open.empty()) {
+    while (!nodes.open.empty()) {
         if (budget.Exhausted(expandedThisCall)) {
             path->_expandedNodes = search.expanded;
             return path->_state = State::InProgress;
         }
-        const int current = PopOpen(search);
+        const int current = PopOpen(nodes);
         if (current < 0) {
             break;
         }
@@ -340,7 +338,7 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
         if (current == goalNode) {
             break;
         }
-        const float cost = search.cost[current];
+        const float cost = nodes.records[current].cost;
         if (current == startNode) {
             for (int portal : startRegion->GetPortals()) {
                 if (!passable(portal)) {
@@ -348,8 +346,8 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
                 }
                 const int side = portals[portal].regions[0] == startRegion->GetIndex() ? 1 : 0;
                 const Vec3& centre = portals[portal].centre;
-                Relax(search, 2 * portal + side, cost + NavGeometry::Distance(path->_start, centre), current,
-                      portal, centre, path->_destination);
+                Relax(nodes, 2 * portal + side, cost + NavGeometry::Distance(path->_start, centre), current,
+                      portal, centre, path->_destination, NavMesh::kCorridorHeuristicWeight);
             }
             continue;
         }
@@ -357,10 +355,10 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
         const int side = current % 2;
         const int regionIndex = portals[portal].regions[side];
         const NavRegion* region = mesh._regions[regionIndex];
-        const Vec3& here = search.entry[current];
+        const Vec3& here = nodes.records[current].entry;
         if (region == goalRegion) {
-            Relax(search, goalNode, cost + NavGeometry::Distance(here, path->_destination), current, -1,
-                  path->_destination, path->_destination);
+            Relax(nodes, goalNode, cost + NavGeometry::Distance(here, path->_destination), current, -1,
+                  path->_destination, path->_destination, NavMesh::kCorridorHeuristicWeight);
         }
         const int slot = mesh._portalSlots[portal][side];
         for (const NavPortalLink& link : region->GetPortalLinks()[slot]) {
@@ -369,19 +367,20 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
                 continue;
             }
             const int nextSide = portals[link.portal].regions[0] == regionIndex ? 1 : 0;
-            Relax(search, 2 * link.portal + nextSide, cost + link.cost, current, link.portal,
-                  portals[link.portal].centre, path->_destination);
+            Relax(nodes, 2 * link.portal + nextSide, cost + link.cost, current, link.portal,
+                  portals[link.portal].centre, path->_destination, NavMesh::kCorridorHeuristicWeight);
         }
     }
     path->_expandedNodes = search.expanded;
-    if (search.closed[goalNode] != search.stamp) {
+    if (nodes.records[goalNode].closed != nodes.stamp) {
         search.kind = PathSearchKind::None;
         return path->_state = State::NotFound;
     }
 
     // Portals crossed, in order, each with the region entered.
     std::vector<int> crossed;
-    for (int node = search.parent[goalNode]; node >= 0 && node != startNode; node = search.parent[node]) {
+    for (int node = nodes.records[goalNode].parent; node >= 0 && node != startNode;
+         node = nodes.records[node].parent) {
         crossed.push_back(node);
     }
     std::reverse(crossed.begin(), crossed.end());
@@ -451,8 +450,15 @@ void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
     }
     const float margin = std::max(0.0f, 0.5f * path._width);
     // Portals seen in the direction of travel: the start, each crossed edge, the destination.
-    std::vector<Vec3> lefts{path._start};
-    std::vector<Vec3> rights{path._start};
+    // Scratch lists kept with the path, so repeated searches do not allocate.
+    if (!path._search) {
+        path._search = std::make_unique<PathSearchState>();
+    }
+    std::vector<Vec3>& lefts = path._search->funnelLefts;
+    std::vector<Vec3>& rights = path._search->funnelRights;
+    std::vector<PathSearchCorner>& corners = path._search->funnelCorners;
+    lefts.assign(1, path._start);
+    rights.assign(1, path._start);
     for (std::size_t i = 0; i < count; ++i) {
         const NavEdge& edge = path._nodes[i];
         Vec3 left;
@@ -469,11 +475,7 @@ void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
     rights.push_back(path._destination);
 
     // String pulling through the portals: corners of the shortest line, with the portal each lies on.
-    struct Corner {
-        Vec3 point;
-        int portal;
-    };
-    std::vector<Corner> corners{{path._start, 0}};
+    corners.assign(1, {path._start, 0});
     const int portalCount = static_cast<int>(lefts.size());
     Vec3 apex = path._start;
     Vec3 left = lefts[0];

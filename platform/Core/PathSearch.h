@@ -23,6 +23,32 @@ struct PathSearchOpenEntry {
     int node = -1;
 };
 
+/// Scores of one node (polygon, or portal side) for the running search, valid where its stamps match.
+struct PathSearchNode {
+    float cost = 0.0f;
+    int parent = -1;
+    /// The edge or portal the node was reached through.
+    int via = -1;
+    std::uint32_t seen = 0;
+    std::uint32_t closed = 0;
+    /// Where the node was entered.
+    OrloMathLib::Vec3 entry;
+};
+
+/// The nodes of one graph (polygons, or portal sides) with the stamp of the running search, so nothing
+/// is cleared between searches.
+struct PathSearchNodes {
+    std::vector<PathSearchNode> records;
+    std::uint32_t stamp = 0;
+    std::vector<PathSearchOpenEntry> open;
+};
+
+/// A corner of a string-pulled line and the index of the portal it lies on.
+struct PathSearchCorner {
+    OrloMathLib::Vec3 point;
+    int portal = 0;
+};
+
 /// A search kept with its path between calls, so that a search out of budget goes on where it stopped.
 struct PathSearchState {
     PathSearchKind kind = PathSearchKind::None;
@@ -32,20 +58,16 @@ struct PathSearchState {
     NavPolygon* goalPolygon = nullptr;
     bool restricted = false;
     std::vector<int> allowedRegions;
-    // Per node: cost so far, predecessor, the edge or portal it was reached through, entry point, and
-    // the stamps that tell whether the values belong to the running search.
-    std::vector<float> cost;
-    std::vector<int> parent;
-    std::vector<int> via;
-    std::vector<OrloMathLib::Vec3> entry;
-    std::vector<std::uint32_t> seen;
-    std::vector<std::uint32_t> closed;
-    std::uint32_t stamp = 0;
-    std::vector<PathSearchOpenEntry> open;
+    PathSearchNodes polygons;
+    PathSearchNodes portals;
     int expanded = 0;
     // Corridor search: whether a portal lets the agent through, worked out once per search.
     std::vector<std::uint32_t> portalChecked;
     std::vector<char> portalPassable;
+    // Scratch lists of the string pulling.
+    std::vector<OrloMathLib::Vec3> funnelLefts;
+    std::vector<OrloMathLib::Vec3> funnelRights;
+    std::vector<PathSearchCorner> funnelCorners;
 };
 
 /// A* over the region graph (portals between regions) and over polygons, with the node budget or time

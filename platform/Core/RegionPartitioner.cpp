@@ -1,6 +1,7 @@
 #include "Core/RegionPartitioner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace Core {
@@ -11,9 +12,11 @@ struct Cell {
     float minX, minZ, maxX, maxZ;
 };
 
-void SplitCell(const std::vector<OrloMathLib::Vec3>& centres, Cell cell, int targetSize, int depth,
-               std::vector<std::vector<int>>& leaves) {
-    if (static_cast<int>(cell.polygons.size()) <= targetSize || depth > 24) {
+void SplitCell(const std::vector<OrloMathLib::Vec3>& centres, Cell cell, int targetSize, float largestCell,
+               int depth, std::vector<std::vector<int>>& leaves) {
+    const bool fewEnough = static_cast<int>(cell.polygons.size()) <= targetSize;
+    const bool smallEnough = cell.maxX - cell.minX <= largestCell && cell.maxZ - cell.minZ <= largestCell;
+    if ((fewEnough && smallEnough) || cell.polygons.size() < 2 || depth > 24) {
         leaves.push_back(std::move(cell.polygons));
         return;
     }
@@ -32,7 +35,7 @@ void SplitCell(const std::vector<OrloMathLib::Vec3>& centres, Cell cell, int tar
     }
     for (Cell& quarter : quarters) {
         if (!quarter.polygons.empty()) {
-            SplitCell(centres, std::move(quarter), targetSize, depth + 1, leaves);
+            SplitCell(centres, std::move(quarter), targetSize, largestCell, depth + 1, leaves);
         }
     }
 }
@@ -57,8 +60,13 @@ std::vector<int> RegionPartitioner::Partition(const std::vector<OrloMathLib::Vec
         root.minZ = std::min(root.minZ, centres[i].z);
         root.maxZ = std::max(root.maxZ, centres[i].z);
     }
+    // Cells also stay small in extent, so coarse open water does not make sprawling regions: about twice
+    // the side of the square a region would cover if polygons were spread evenly over the bounds.
+    const float boundsArea = std::max(1.0f, (root.maxX - root.minX) * (root.maxZ - root.minZ));
+    const float largestCell = 2.0f * std::sqrt(boundsArea * static_cast<float>(std::max(1, targetSize)) /
+                                               static_cast<float>(count));
     std::vector<std::vector<int>> leaves;
-    SplitCell(centres, std::move(root), std::max(1, targetSize), 0, leaves);
+    SplitCell(centres, std::move(root), std::max(1, targetSize), largestCell, 0, leaves);
 
     // Each leaf's connected parts become regions.
     std::vector<int> leafOf(count, -1);
@@ -88,48 +96,66 @@ std::vector<int> RegionPartitioner::Partition(const std::vector<OrloMathLib::Vec
         ++regionCount;
     }
 
-    // Parts much smaller than the target join the neighbour region they share most sides with.
+    // Parts much smaller than the target join the neighbour region they share most sides with, as long as
+    // that keeps regions within twice the target: first into regions of a fair size, then into any.
+    std::vector<int> mergedInto(regionCount);
+    std::vector<int> size(regionCount, 0);
+    std::vector<std::vector<int>> members(regionCount);
+    for (int r = 0; r < regionCount; ++r) {
+        mergedInto[r] = r;
+    }
+    for (int polygon = 0; polygon < count; ++polygon) {
+        ++size[region[polygon]];
+        members[region[polygon]].push_back(polygon);
+    }
+    auto find = [&](int r) {
+        while (mergedInto[r] != r) {
+            r = mergedInto[r] = mergedInto[mergedInto[r]];
+        }
+        return r;
+    };
     const int smallSize = std::max(1, targetSize / 4);
-    for (int pass = 0; pass < 4; ++pass) {
-        std::vector<int> sizes(regionCount, 0);
-        for (int r : region) {
-            ++sizes[r];
-        }
-        std::vector<std::map<int, int>> shared(regionCount);
-        for (int polygon = 0; polygon < count; ++polygon) {
-            for (int next : neighbours[polygon]) {
-                if (region[next] != region[polygon]) {
-                    ++shared[region[polygon]][region[next]];
-                }
-            }
-        }
-        std::vector<int> target(regionCount);
-        bool merged = false;
-        for (int r = 0; r < regionCount; ++r) {
-            target[r] = r;
-            if (sizes[r] >= smallSize || shared[r].empty()) {
+    const int largest = 2 * std::max(1, targetSize);
+    std::vector<int> order(regionCount);
+    for (int r = 0; r < regionCount; ++r) {
+        order[r] = r;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return size[a] < size[b]; });
+    for (const bool intoFairSizeOnly : {true, false}) {
+        for (int r : order) {
+            const int own = find(r);
+            if (own != r || size[own] >= smallSize) {
                 continue;
+            }
+            std::map<int, int> shared;
+            for (int polygon : members[own]) {
+                for (int next : neighbours[polygon]) {
+                    const int other = find(region[next]);
+                    if (other != own) {
+                        ++shared[other];
+                    }
+                }
             }
             int best = -1;
             int bestShared = 0;
-            for (const auto& [other, sides] : shared[r]) {
-                // Merge only into regions that are not themselves merging away this pass.
-                if (sides > bestShared && (sizes[other] >= smallSize || other < r)) {
+            for (const auto& [other, sides] : shared) {
+                const bool fits =
+                    size[other] + size[own] <= largest && (!intoFairSizeOnly || size[other] >= smallSize);
+                if (fits && sides > bestShared) {
                     best = other;
                     bestShared = sides;
                 }
             }
             if (best >= 0) {
-                target[r] = target[best];
-                merged = true;
+                mergedInto[own] = best;
+                size[best] += size[own];
+                members[best].insert(members[best].end(), members[own].begin(), members[own].end());
+                members[own].clear();
             }
         }
-        for (int& r : region) {
-            r = target[r];
-        }
-        if (!merged) {
-            break;
-        }
+    }
+    for (int& r : region) {
+        r = find(r);
     }
 
     // Renumber in order of first polygon.

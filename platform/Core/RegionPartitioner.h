@@ -8,8 +8,8 @@
 namespace Core {
 
 /// Splits polygons (centres and neighbour lists) into regions: a quadtree over the centres down to
-/// about `targetSize` polygons per cell, each cell's connected parts a region, tiny parts merged into
-/// the neighbour region they share most sides with.
+/// about `targetSize` polygons per cell (and cells of bounded extent), each cell's connected parts a
+/// region, tiny parts merged into the neighbour region they share most sides with.
 class RegionPartitioner {
 public:
     /// Region index per polygon, regions numbered 0…n−1 in order of their first polygon.

@@ -1,0 +1,36 @@
+#pragma once
+// Builds the navigation meshes of the bundled scenes.
+
+#include <string>
+#include <vector>
+
+#include "MeshData.h"
+
+namespace MeshGen {
+
+/// The bundled meshes. Water meshes lie at y = 0 (x east, z north); faces touching the shore are
+/// shallow, open water is deep. Every mesh is the same on every run.
+class MeshGenerator {
+public:
+    /// Names accepted by `Generate`: open_sea, channel, harbour_small, harbour_large, quay, deck.
+    static const std::vector<std::string>& Kinds();
+    /// The mesh of that kind; false for an unknown kind.
+    static bool Generate(const std::string& kind, MeshData& out);
+
+    /// A square of open water `size` metres across, centred on the origin.
+    static MeshData OpenSea(float size = 10000.0f);
+    /// A winding channel `width` metres wide and `length` long along z, open at both ends.
+    static MeshData Channel(float width = 300.0f, float length = 6000.0f);
+    /// A harbour basin 5 km × 3.5 km with piers on two shores, five islands and a 200 m entrance in the
+    /// south leading through a short channel to a strip of open sea. `large` samples the shores finely
+    /// (over 10,000 triangles); the small variant is coarse.
+    static MeshData Harbour(bool large);
+    /// A quay (y = 0) with four ramps of 10 m run at 0°, 20°, 40° and 70°, each ending on a landing; groups
+    /// "quay", "ramp0", "ramp20", "ramp40", "ramp70".
+    static MeshData Quay();
+    /// A ship's main deck (y = 8) 105 m long and 20 m wide with a pointed bow, a deckhouse and two
+    /// hatches as holes.
+    static MeshData Deck();
+};
+
+}  // namespace MeshGen
