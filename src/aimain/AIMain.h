@@ -54,6 +54,7 @@ public:
             Check("AddAgent", "agent");
         } else if (T* casted = dynamic_cast<T*>(agent)) {
             static_cast<AIAgent<T>*>(casted)->_aiMain = this;
+            casted->SetRADMain(this);
             casted->Init();
             _agents.push_back(casted);
             added = casted;

@@ -1,0 +1,31 @@
+#pragma once
+// The vessel as its path follower sees it: pose, hull sizes, placing, and its deployer side.
+
+#include "OrloMathLib/OrloMathLib.h"
+
+class RADAgent;
+
+/// What the vessel path follower reads from and does to its vessel. The vessel agent provides it
+/// (from its control and type record); tests drive the follower with their own.
+class PathVessel {
+public:
+    virtual ~PathVessel() = default;
+
+    /// The control's position.
+    virtual OrloMathLib::Vec3 GetPosition() const = 0;
+    /// The control's unit heading (horizontal).
+    virtual OrloMathLib::Vec3 GetHeading() const = 0;
+    virtual float GetWidth() const = 0;
+    virtual float GetHeight() const = 0;
+    /// Positive metres below the water line.
+    virtual float GetDraught() const = 0;
+
+    /// Sets the control's position and places the agent's object there.
+    virtual void PlaceAt(const OrloMathLib::Vec3& position) = 0;
+    /// Turns the agent's object to the yaw (a rotation about the vertical axis by −yaw).
+    virtual void SetObjectYaw(float yaw) = 0;
+    /// Sets the control's speed to 0.
+    virtual void Stop() = 0;
+    /// The agent's deployer side, or null.
+    virtual RADAgent* GetRADAgent() = 0;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// The vessel's path follower: restart tries, the waypoint queue with stay-on-starboard steering points,
+// the passing test and the last-goal flag.
+
+#include <cfloat>
+#include <deque>
+#include <vector>
+
+#include "aimain/PathFollower.h"
+#include "aimain/vessels/helm/WaypointQueue.h"
+
+class AgentConfiguration;
+class PathVessel;
+class RADAgent;
+
+/// A waypoint of the vessel's queue (adjusted node): the gate and target point it steers through,
+/// plus what the follower needs to keep the queue in step with the path.
+struct AdjustedNode : Waypoint {
+    /// Point of the path node (or region entry) it was built from.
+    OrloMathLib::Vec3 sourcePoint;
+    /// Room the vessel may take when approaching it: a tenth of the leg, at most 25 m, five times
+    /// that for channel waypoints.
+    float approachMargin = 0.0f;
+    /// Polygon the node leads into.
+    Core::NavPolygon* polygon = nullptr;
+};
+
+/// Path follower of a vessel agent. Besides the walk of its base it keeps the waypoint queue the
+/// helm steers by: front first, built from the coming path nodes, in wide channels offset to the
+/// starboard half. The skip-first flag (`nodeReached`) says the front waypoint is passed.
+class VesselPathFollower : public PathFollower, public WaypointQueue {
+public:
+    /// At most this many waypoints are built ahead, unless the last one is still within the
+    /// construction distance.
+    static constexpr std::size_t kQueuedWaypoints = 20;
+    /// Steering points closer than this are pulled together.
+    static constexpr float kSteeringMergeDistance = 25.0f;
+    /// The look-ahead point of the passing test lies this far ahead of the vessel.
+    static constexpr float kLookAheadDistance = 5.0f;
+
+    /// Reads its settings from the configuration; starts in mode "Wait".
+    VesselPathFollower(Core::NavMesh* mesh, PathVessel* vessel, const AgentConfiguration& configuration);
+    ~VesselPathFollower() override;
+
+    bool IsNodeReached() override;
+    /// Moves the vessel to (x, 0, z).
+    void Teleport(float x, float y, float z) override;
+    OrloMathLib::Vec3 GetPosition() const override;
+    float GetPathWidth() const override;
+    float GetPathHeight() const override;
+    float GetPathDepth() const override;
+    /// With two goals or more: back to goal 0 (placed and turned as at the start, stopped), then on to
+    /// goal 1.
+    void OnPatrol() override;
+    void OnWait() override;
+    void OnDisappear() override;
+    /// Draws the next destination from the vessel's deployment area (and a spawn point first when the
+    /// vessel starts afresh or has reached an exit).
+    void OnUseRAD() override;
+    /// Retries the search up to the configured number of times, then waits in "Start".
+    void OnInvalidStart() override;
+    /// Drops the waypoint queue and the last-goal flag.
+    void ClearAdjusted() override;
+
+    // The waypoint queue as the helm reads it.
+    std::size_t GetWaypointCount() const override { return adjustedNodes.size(); }
+    Waypoint GetWaypoint(std::size_t index) const override { return adjustedNodes[index]; }
+    bool GetSkipFirstFlag() const override { return nodeReached; }
+
+    /// The waypoint the vessel steers for: the front one, or the second when the front is passed
+    /// (null when there is none).
+    const AdjustedNode* GetCurrentNode() const;
+    const std::deque<AdjustedNode>& GetAdjustedNodes() const { return adjustedNodes; }
+
+    bool IsLastGoalReached() const { return lastGoalReached; }
+    int GetRestartCount() const { return restartCount; }
+    float GetFirstGoalYaw() const { return firstGoalYaw; }
+    void SetFirstGoalYaw(float yaw) { firstGoalYaw = yaw; }
+    /// The variable the agent's stored "FirstGlobalGoalYaw" is bound to.
+    float* GetFirstGoalYawVariable() { return &firstGoalYaw; }
+    /// Narrowest gate of the queue (the largest float while there is none).
+    float GetNarrowestGateWidth() const { return pathWidth; }
+    int GetOnPathCheckPolygonCount() const { return onPathCheckPolygonCount; }
+    bool GetStayOnStarboard() const { return stayOnStarboard; }
+
+private:
+    /// The nodes still ahead, starting with the current node: the path's remaining nodes, then the
+    /// corridor's remaining entries (the last being the goal).
+    std::vector<const Core::NavEdge*> UpcomingNodes() const;
+    /// Keeps the queue's front on the current node and builds waypoints ahead.
+    void UpkeepAdjustedNodes(const std::vector<const Core::NavEdge*>& upcoming);
+    /// Which test says the current node is passed.
+    bool DecideReached(const std::vector<const Core::NavEdge*>& upcoming) const;
+    /// Channel flag, target point and approach margin of the waypoint at that index, from its
+    /// predecessor (the vessel's position for the front); pulls the predecessor's target point
+    /// closer when the two lie within 25 m.
+    void SteerWaypoint(std::size_t index);
+    /// Works out every steering point again from the vessel's present position.
+    void ReevaluateAdjustedNodes();
+    /// True when the look-ahead point and the reference lie strictly on the same side of the gate.
+    bool HasPassed(const Core::NavEdge& node, const OrloMathLib::Vec3& reference) const;
+    /// The goal point, then the deployer's pick; keeps the goals as they are when nothing is found.
+    void TakeDeployedDestination(RADAgent* agent);
+
+    PathVessel* agent;  // not owned
+    std::deque<AdjustedNode> adjustedNodes;
+    bool nodeReached = true;
+    bool stayOnStarboard;
+    bool lastGoalReached = false;
+    int restartCount = 0;
+    double lastEvaluationMs = 0.0;
+    float adjustedNodeEvaluationTimeMs;
+    float adjustedNodeConstructionDistance;
+    float goalReachingDistance;
+    float starboardLowerBound;
+    float starboardLowerBoundZigZag;
+    float starboardUpperBound;
+    float starboardUpperBoundZigZag;
+    int maxRestartTries;
+    int onPathCheckPolygonCount;
+    float pathWidth = FLT_MAX;
+    float firstGoalYaw = 0.0f;
+};

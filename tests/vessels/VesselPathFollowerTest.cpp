@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/EngineClock.h"
+#include "Core/ErrorLog.h"
+#include "Core/NavMesh.h"
+#include "Core/NavPolygon.h"
+#include "Core/Path.h"
+#include "CustomEnums/PathFollowMode.h"
+#include "aimain/DeployArea.h"
+#include "aimain/RADAgent.h"
+#include "aimain/RADMain.h"
+#include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/PathVessel.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "aimain/vessels/VesselPathFollower.h"
+#include "navmesh/GridMesh.h"
+#include "support/WorldFixture.h"
+#include "vessels/ChannelMesh.h"
+
+namespace {
+
+using CustomEnums::PathFollowMode;
+using OrloMathLib::Vec3;
+
+/// A vessel that goes where the test puts it; it also stands in for the agent's deployer side.
+struct FakeVessel : PathVessel, RADAgent {
+    Vec3 GetPosition() const override { return position; }
+    Vec3 GetHeading() const override { return heading; }
+    float GetWidth() const override { return width; }
+    float GetHeight() const override { return 4.0f; }
+    float GetDraught() const override { return draught; }
+    void PlaceAt(const Vec3& at) override {
+        position = at;
+        placedAt.push_back(at);
+    }
+    void SetObjectYaw(float yaw) override { objectYaw = yaw; }
+    void Stop() override { ++stops; }
+    RADAgent* GetRADAgent() override { return this; }
+    PathFollower* GetPathFollower() const override { return follower; }
+
+    Vec3 position;
+    Vec3 heading{1.0f, 0.0f, 0.0f};
+    float width = 6.0f;
+    float draught = 1.1f;
+    std::vector<Vec3> placedAt;
+    float objectYaw = 0.0f;
+    int stops = 0;
+    PathFollower* follower = nullptr;
+};
+
+constexpr int kMode(PathFollowMode mode) {
+    return static_cast<int>(mode);
+}
+
+class VesselPathFollowerTest : public SeasimTest::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        manager.InitializeKeys();
+        configuration = std::make_unique<AgentConfiguration>("Test", &manager, 50);
+    }
+
+    void LoadMesh(const std::string& text) {
+        mesh = Core::NavMesh::LoadObjText(text, "test.obj");
+        ASSERT_TRUE(mesh);
+    }
+
+    /// A 2100 × 300 m channel along x, one 300 m wide polygon per 100 m, in regions of five.
+    void LoadChannel(float width = 300.0f) {
+        LoadMesh(VesselTest::ChannelObj(std::vector<float>(22, width), 100.0f, 5));
+    }
+
+    VesselPathFollower& MakeFollower(int mode, const std::vector<Vec3>& goals) {
+        follower = std::make_unique<VesselPathFollower>(mesh.get(), &vessel, *configuration);
+        vessel.follower = follower.get();
+        follower->SetMode(mode);
+        follower->SetGlobalGoals(goals);
+        return *follower;
+    }
+
+    /// Full updates, the vessel moving up to `step` metres per update straight at the waypoint it
+    /// steers for, until the follower waits in "Start" or the updates run out. Returns the updates run.
+    int Sail(int updates, float step = 10.0f, std::vector<Vec3>* track = nullptr) {
+        for (int i = 0; i < updates; ++i) {
+            follower->Update();
+            if (follower->GetState() == PathFollower::kStart) {
+                return i;
+            }
+            if (const AdjustedNode* waypoint = follower->GetCurrentNode()) {
+                Vec3 towards = waypoint->targetPoint - vessel.position;
+                towards.y = 0.0f;
+                const float distance = towards.HorizontalLength();
+                if (distance > 0.001f) {
+                    vessel.heading = towards / distance;
+                    vessel.position += vessel.heading * std::min(step, distance);
+                }
+            }
+            if (track != nullptr) {
+                track->push_back(vessel.position);
+            }
+            Core::EngineClock::Advance(0.5);
+        }
+        return updates;
+    }
+
+    VesselAgentConfigurationManager manager;
+    std::unique_ptr<AgentConfiguration> configuration;
+    std::unique_ptr<Core::NavMesh> mesh;
+    RADMain main;  // focus at the origin; outlives the vessel, which leaves its areas when destroyed
+    FakeVessel vessel;
+    std::unique_ptr<VesselPathFollower> follower;
+};
+
+TEST_F(VesselPathFollowerTest, StartsWaitingWithTheConfiguredSizes) {
+    LoadChannel();
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {});
+    path.SetMode(kMode(PathFollowMode::Wait));
+    EXPECT_EQ(path.GetState(), PathFollower::kStart);
+    EXPECT_FLOAT_EQ(path.GetPathWidth(), 6.0f);
+    EXPECT_FLOAT_EQ(path.GetPathHeight(), 4.0f);
+    EXPECT_FLOAT_EQ(path.GetPathDepth(), -1.1f);
+    EXPECT_EQ(path.GetCurrentNode(), nullptr);
+    EXPECT_STREQ(PathFollower::GetStateName(3), "MoveToGoal");
+    EXPECT_STREQ(PathFollower::GetStateName(42), "Idle");
+    EXPECT_STREQ(PathFollower::GetModeText(6),
+                 "UseRAD: When finished, use the given points to the RandomAgentDeployer");
+    EXPECT_EQ(VesselPathFollower(mesh.get(), &vessel, *configuration).GetMode(), kMode(PathFollowMode::Wait));
+}
+
+TEST_F(VesselPathFollowerTest, OneGoalInWaitArrivesAndANewSearchClearsTheFlag) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    const Vec3 goal{1650.0f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {goal});
+    path.StartPath(0, nullptr);
+    ASSERT_EQ(path.GetState(), PathFollower::kPathFind);
+    ASSERT_LT(Sail(400), 400);
+    EXPECT_EQ(path.GetState(), PathFollower::kStart);
+    EXPECT_TRUE(path.IsLastGoalReached());
+    EXPECT_LT((vessel.position - goal).HorizontalLength(), 30.0f);
+    EXPECT_FALSE(path.HasCurrentGoal());
+
+    path.SetGlobalGoals({{100.0f, 0.0f, 150.0f}});
+    path.StartPath(0, nullptr);
+    path.Update();
+    EXPECT_FALSE(path.IsLastGoalReached());
+    EXPECT_TRUE(path.HasCurrentGoal() || path.GetState() == PathFollower::kMoveThroughRegion);
+}
+
+TEST_F(VesselPathFollowerTest, PatrolTeleportsBackOnlyWithTwoGoals) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    VesselPathFollower& single = MakeFollower(kMode(PathFollowMode::Patrol), {{650.0f, 0.0f, 150.0f}});
+    single.StartPath(0, nullptr);
+    Sail(200);
+    EXPECT_TRUE(vessel.placedAt.empty());
+    EXPECT_FALSE(single.IsLastGoalReached());
+
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    const Vec3 first{250.0f, 0.0f, 100.0f};
+    VesselPathFollower& twice = MakeFollower(kMode(PathFollowMode::Patrol), {first, {650.0f, 0.0f, 150.0f}});
+    twice.SetFirstGoalYaw(0.75f);
+    twice.StartPath(0, nullptr);
+    for (int i = 0; i < 300 && vessel.placedAt.empty(); ++i) {
+        Sail(1);
+    }
+    ASSERT_EQ(vessel.placedAt.size(), 1u);
+    EXPECT_FLOAT_EQ(vessel.placedAt[0].x, first.x);
+    EXPECT_FLOAT_EQ(vessel.placedAt[0].y, 0.0f);
+    EXPECT_FLOAT_EQ(vessel.placedAt[0].z, first.z);
+    EXPECT_FLOAT_EQ(vessel.objectYaw, 0.75f);
+    EXPECT_EQ(vessel.stops, 1);
+    EXPECT_EQ(twice.GetGoalIndex(), 1u);
+    EXPECT_EQ(twice.GetState(), PathFollower::kPathFind);
+    EXPECT_EQ(twice.GetGoalPolygon(), twice.FindPolygonOf(twice.GetGlobalGoals()[1]));
+}
+
+TEST_F(VesselPathFollowerTest, BackAndForthReversesAndGoesOnWithTheMiddleGoal) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    const Vec3 a{300.0f, 0.0f, 150.0f}, b{700.0f, 0.0f, 150.0f}, c{1100.0f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::BackAndForth), {a, b, c});
+    path.StartPath(0, nullptr);
+    for (int i = 0; i < 400 && path.GetGlobalGoals().front() == a; ++i) {
+        Sail(1);
+    }
+    ASSERT_EQ(path.GetGlobalGoals(), (std::vector<Vec3>{c, b, a}));
+    EXPECT_EQ(path.GetGoalIndex(), 1u);
+    EXPECT_EQ(path.GetState(), PathFollower::kPathFind);
+    EXPECT_EQ(path.GetGoalPolygon(), path.FindPolygonOf(b));
+}
+
+TEST_F(VesselPathFollowerTest, CircleSearchesBackToTheFirstGoalWithItsPolygon) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    const Vec3 a{300.0f, 0.0f, 150.0f}, b{900.0f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Circle), {a, b});
+    path.StartPath(0, nullptr);
+    bool secondGoal = false;
+    for (int i = 0; i < 400; ++i) {
+        Sail(1);
+        secondGoal = secondGoal || path.GetGoalIndex() == 1;
+        if (secondGoal && path.GetGoalIndex() == 0) {
+            break;
+        }
+    }
+    ASSERT_TRUE(secondGoal);
+    ASSERT_EQ(path.GetGoalIndex(), 0u);
+    EXPECT_EQ(path.GetGoalPolygon(), path.FindPolygonOf(a));
+    EXPECT_NE(path.GetGoalPolygon(), path.FindPolygonOf(b));
+}
+
+TEST_F(VesselPathFollowerTest, AGoalIndexPastTheListSearchesNothing) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    // A single goal reversed in "BackAndForth" points past the one-goal list.
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::BackAndForth), {{300.0f, 0.0f, 150.0f}});
+    path.StartPath(0, nullptr);
+    EXPECT_LT(Sail(200), 200);
+    EXPECT_EQ(path.GetState(), PathFollower::kStart);
+    EXPECT_EQ(path.GetGoalIndex(), 1u);
+    EXPECT_FALSE(path.IsPathFindPending());
+}
+
+TEST_F(VesselPathFollowerTest, BadStartsAreRetriedTheConfiguredNumberOfTimes) {
+    LoadChannel();
+    for (const int tries : {0, 2}) {
+        configuration->SetInt(VesselKey::MaxNumberRestartTries, tries);
+        vessel.position = {50.0f, 0.0f, 5000.0f};  // off the mesh
+        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{300.0f, 0.0f, 150.0f}});
+        path.StartPath(0, nullptr);
+        for (int attempt = 1; attempt <= tries; ++attempt) {
+            path.Update();
+            EXPECT_EQ(path.GetState(), PathFollower::kPathFind) << tries;
+            EXPECT_EQ(path.GetRestartCount(), attempt) << tries;
+        }
+        path.Update();
+        EXPECT_EQ(path.GetState(), PathFollower::kStart) << tries;
+        EXPECT_EQ(path.GetRestartCount(), 0) << tries;
+    }
+}
+
+TEST_F(VesselPathFollowerTest, StateSixSearchesAgain) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{900.0f, 0.0f, 150.0f}});
+    path.SetState(PathFollower::kIdle);
+    path.Update();
+    EXPECT_EQ(path.GetState(), PathFollower::kMoveThroughRegion);
+    EXPECT_EQ(path.GetRegions().size(), 2u);  // one region border, then the goal
+}
+
+TEST_F(VesselPathFollowerTest, ASearchInProgressGoesOnWithItsFirstParameters) {
+    // A wide open basin searched with the smallest budget: the search needs several updates.
+    NavTest::GridMesh grid;
+    grid.cellsX = 40;
+    grid.cellsZ = 40;
+    LoadMesh(grid.Text());
+    configuration->SetFloat(VesselKey::PathFindTimeMs, 0.001f);
+    vessel.position = {5.0f, 0.0f, 5.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{395.0f, 0.0f, 395.0f}});
+    path.StartPath(0, nullptr);
+    int pendingUpdates = 0;
+    bool wasPending = false;
+    float searchStart = 0.0f;
+    for (int i = 0; i < 5000 && path.GetState() != PathFollower::kMoveToGoal; ++i) {
+        path.Update();
+        if (path.IsPathFindPending()) {
+            if (!wasPending) {
+                searchStart = path.GetPath()->GetStart().x;
+            }
+            ++pendingUpdates;
+            EXPECT_FLOAT_EQ(path.GetPath()->GetStart().x, searchStart);
+            vessel.position.x += 0.01f;  // the vessel drifts; the running search keeps its start
+        }
+        wasPending = path.IsPathFindPending();
+    }
+    EXPECT_GT(pendingUpdates, 1);
+    EXPECT_EQ(path.GetState(), PathFollower::kMoveToGoal);
+}
+
+/// Mean offset of a track from the channel's centre line z = 150 to the left of travel along +x
+/// (negative: starboard).
+float MeanPortOffset(const std::vector<Vec3>& track, float fromX, float toX) {
+    float sum = 0.0f;
+    int count = 0;
+    for (const Vec3& point : track) {
+        if (point.x > fromX && point.x < toX) {
+            sum += point.z - 150.0f;
+            ++count;
+        }
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+TEST_F(VesselPathFollowerTest, InAWideChannelTheVesselKeepsToStarboard) {
+    LoadChannel();
+    for (const bool stayOnStarboard : {true, false}) {
+        configuration->SetBool(VesselKey::PathFollowerStayOnStarboard, stayOnStarboard);
+        vessel.position = {20.0f, 0.0f, 150.0f};
+        vessel.heading = {1.0f, 0.0f, 0.0f};
+        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{2080.0f, 0.0f, 150.0f}});
+        path.StartPath(0, nullptr);
+        std::vector<Vec3> track;
+        ASSERT_LT(Sail(600, 10.0f, &track), 600);
+        const float offset = MeanPortOffset(track, 300.0f, 1800.0f);
+        if (stayOnStarboard) {
+            EXPECT_LT(offset, -40.0f);  // steering points lie 75 m to starboard of the centre
+        } else {
+            EXPECT_NEAR(offset, 0.0f, 5.0f);
+        }
+    }
+}
+
+TEST_F(VesselPathFollowerTest, ChannelFlagsFollowTheWidthBandsWithoutZigZag) {
+    // Defaults: narrow band 100 … 1000 m to start a run of channel waypoints, wide band 90 … 1100 m
+    // to keep it.
+    const struct {
+        std::vector<float> widths;
+        bool expectFlags;
+    } cases[] = {
+        {std::vector<float>(16, 95.0f), false},  // never reaches the narrow band
+        {{300, 300, 300, 95, 95, 95, 95, 95, 95, 95, 95, 95, 95, 95, 95, 95}, true},  // a run keeps going
+        {std::vector<float>(16, 1050.0f), false},                                     // too wide to start
+    };
+    for (const auto& c : cases) {
+        LoadMesh(VesselTest::ChannelObj(c.widths, 150.0f));
+        vessel.position = {10.0f, 0.0f, 40.0f};
+        vessel.heading = {1.0f, 0.0f, 0.0f};
+        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{2240.0f, 0.0f, 40.0f}});
+        path.StartPath(0, nullptr);
+        for (int i = 0; i < 10 && path.GetAdjustedNodes().empty(); ++i) {
+            path.Update();
+        }
+        const auto& nodes = path.GetAdjustedNodes();
+        ASSERT_GE(nodes.size(), 10u);
+        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {  // the last one is the goal
+            EXPECT_EQ(nodes[i].channelFlag, c.expectFlags) << c.widths[1] << " node " << i;
+        }
+    }
+}
+
+TEST_F(VesselPathFollowerTest, TheQueueStartsAtTheCurrentNodeAndSkipsItOncePassed) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{1650.0f, 0.0f, 150.0f}});
+    path.StartPath(0, nullptr);
+    path.Update();  // corridor
+    path.Update();  // first region
+    path.Update();  // first node
+    ASSERT_EQ(path.GetState(), PathFollower::kMoveToGoal);
+    ASSERT_NE(path.GetCurrentPathNode(), nullptr);
+    const WaypointQueue& queue = path;
+    ASSERT_GE(queue.GetWaypointCount(), 2u);
+    EXPECT_FALSE(queue.GetSkipFirstFlag());
+    EXPECT_EQ(path.GetCurrentNode(), &path.GetAdjustedNodes().front());
+    EXPECT_FLOAT_EQ(path.GetAdjustedNodes().front().sourcePoint.x, path.GetCurrentPathNode()->GetPoint().x);
+    Waypoint current;
+    ASSERT_TRUE(queue.GetCurrentWaypoint(current));
+    EXPECT_FLOAT_EQ(current.gate.endOne.x, 100.0f);
+    EXPECT_FLOAT_EQ(current.gate.endTwo.x, 100.0f);
+    EXPECT_TRUE(current.channelFlag);
+    EXPECT_LT(current.targetPoint.z, 150.0f);  // starboard of travel along +x
+
+    vessel.position = {104.0f, 0.0f, 100.0f};  // just across the first gate
+    path.Update();
+    EXPECT_FLOAT_EQ(path.GetCurrentPathNode()->GetStart().x, 200.0f);
+    EXPECT_FLOAT_EQ(path.GetCurrentNode()->gate.endOne.x, 200.0f);
+}
+
+TEST_F(VesselPathFollowerTest, StoredStateRoundTripsAndBadGoalsAreSkipped) {
+    LoadChannel();
+    VesselPathFollower& path =
+        MakeFollower(kMode(PathFollowMode::BackAndForth),
+                     {{1.5f, 0.0f, -2.0f}, {300.0f, 0.0f, 150.0f}, {7.0f, 8.0f, 9.0f}});
+    path.SetState(PathFollower::kMoveToGoal);
+    path.StartPath(1, nullptr);
+    path.SetState(PathFollower::kMoveToGoal);
+    std::string text;
+    ASSERT_EQ(path.Export(CustomEnums::SerializerFlag_Standard, text, 0), 0);
+    EXPECT_NE(text.find("<PathFollower PathState=\"3\" PathFollowMode=\"2\" GlobalGoalIterator=\"1\">"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<GlobalGoal>1.5 0 -2</GlobalGoal>"), std::string::npos) << text;
+
+    VesselPathFollower restored(mesh.get(), &vessel, *configuration);
+    std::string input = text;
+    ASSERT_EQ(restored.Import(CustomEnums::SerializerFlag_Standard, input), 0);
+    EXPECT_EQ(restored.GetState(), PathFollower::kMoveToGoal);
+    EXPECT_EQ(restored.GetMode(), kMode(PathFollowMode::BackAndForth));
+    EXPECT_EQ(restored.GetGoalIndex(), 1u);
+    EXPECT_EQ(restored.GetGlobalGoals(), path.GetGlobalGoals());
+    std::string again;
+    restored.Export(CustomEnums::SerializerFlag_Standard, again, 0);
+    EXPECT_EQ(again, text);
+
+    Core::ErrorLog::Clear();
+    VesselPathFollower partly(mesh.get(), &vessel, *configuration);
+    std::string damaged =
+        "<PathFollower PathState=\"0\" PathFollowMode=\"4\" GlobalGoalIterator=\"0\">\n"
+        "\t<GlobalGoal>1 2 3</GlobalGoal>\n\t<GlobalGoal>north</GlobalGoal>\n\t<GlobalGoal>4 5 "
+        "6</GlobalGoal>\n"
+        "</PathFollower>\n";
+    ASSERT_EQ(partly.Import(CustomEnums::SerializerFlag_Standard, damaged), 0);
+    EXPECT_EQ(partly.GetGlobalGoals(), (std::vector<Vec3>{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(Core::ErrorLog::Lines(),
+              (std::vector<std::string>{"AIDeserialization: Could not import global goal"}));
+}
+
+TEST_F(VesselPathFollowerTest, AgentsCanUsePointsOnDeepEnoughWaterWithRoomForThem) {
+    NavTest::GridMesh grid;
+    grid.cellsX = 3;
+    grid.cellsZ = 1;
+    grid.cellSize = 100.0f;
+    grid.prelude = [](int x, int) {
+        return x == 0   ? std::string("#nav clearance 4\n#nav depth 30\n")
+               : x == 1 ? std::string("#nav clearance unlimited\n#nav depth 0.5\n")
+                        : std::string("#nav clearance 20\n#nav depth 30\n");
+    };
+    LoadMesh(grid.Text());
+    FakeVessel noFollower;
+    EXPECT_FALSE(noFollower.CanUsePoint({250.0f, 0.0f, 50.0f}));
+    MakeFollower(kMode(PathFollowMode::Wait), {});
+    const struct {
+        Vec3 point;
+        bool usable;
+    } cases[] = {
+        {{50.0f, 0.0f, 50.0f}, false},   // clearance 4 below the 6 m beam
+        {{150.0f, 0.0f, 50.0f}, false},  // 0.5 m deep for a 1.1 m draught
+        {{250.0f, 0.0f, 50.0f}, true},
+        {{250.0f, 0.0f, 500.0f}, false},  // off the mesh
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vessel.CanUsePoint(c.point), c.usable) << c.point.x << " " << c.point.z;
+    }
+}
+
+TEST_F(VesselPathFollowerTest, DeployedVesselsAppearAtAStartPointAndSailBetweenDestinations) {
+    LoadChannel();
+    vessel.SetRADMain(&main);
+    DeployArea* area = main.GetOrCreateArea("Channel", {0.0f, 0.0f, 0.0f}, 3000.0f);
+    area->AddPoint(0, {100.0f, 0.0f, 150.0f}, 1.25f);
+    area->AddPoint(2, {900.0f, 0.0f, 150.0f}, 0.0f);
+    area->AddPoint(2, {1700.0f, 0.0f, 150.0f}, 0.0f);
+    RADMain::AddAgentToAllAreas(&vessel);
+    vessel.position = {1000.0f, 0.0f, 5000.0f};  // anywhere, even off the mesh
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::UseRAD), {});
+
+    main.UpdateDeployment();
+    ASSERT_EQ(vessel.placedAt.size(), 1u);
+    EXPECT_FLOAT_EQ(vessel.placedAt[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(vessel.objectYaw, 1.25f);
+    ASSERT_EQ(path.GetGlobalGoals().size(), 1u);
+    const Vec3 firstDestination = path.GetGlobalGoals()[0];
+    EXPECT_TRUE(firstDestination.x == 900.0f || firstDestination.x == 1700.0f);
+    EXPECT_EQ(path.GetState(), PathFollower::kPathFind);
+
+    for (int i = 0; i < 400 && path.GetGlobalGoals()[0] == firstDestination; ++i) {
+        Sail(1);
+    }
+    ASSERT_EQ(path.GetGlobalGoals().size(), 1u);
+    EXPECT_NE(path.GetGlobalGoals()[0], firstDestination);  // the other destination
+    EXPECT_EQ(path.GetState(), PathFollower::kPathFind);
+    EXPECT_EQ(vessel.placedAt.size(), 1u);
+
+    main.UpdateDeployment();  // the focus is still in the same area: no new deployment
+    EXPECT_EQ(vessel.placedAt.size(), 1u);
+}
+
+TEST_F(VesselPathFollowerTest, AVesselThatReachesAnExitAppearsAgainAtASpawnPoint) {
+    LoadChannel();
+    vessel.SetRADMain(&main);
+    DeployArea* area = main.GetOrCreateArea("Channel", {0.0f, 0.0f, 0.0f}, 3000.0f);
+    area->AddPoint(1, {100.0f, 0.0f, 150.0f}, 0.5f);
+    area->AddPoint(3, {700.0f, 0.0f, 150.0f}, 0.0f);
+    RADMain::AddAgentToAllAreas(&vessel);
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::UseRAD), {});
+    main.UpdateDeployment();
+    ASSERT_EQ(vessel.placedAt.size(), 1u);
+    for (int i = 0; i < 400 && vessel.placedAt.size() == 1; ++i) {
+        Core::EngineClock::Advance(1.0);
+        Sail(1);
+    }
+    ASSERT_EQ(vessel.placedAt.size(), 2u);
+    EXPECT_FLOAT_EQ(vessel.placedAt[1].x, 100.0f);
+    EXPECT_FLOAT_EQ(path.GetGlobalGoals()[0].x, 700.0f);
+}
+
+}  // namespace
