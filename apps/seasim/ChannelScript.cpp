@@ -11,13 +11,13 @@
 #include "Channel/Aco_VectorChannel.h"
 #include "Channel/EngineInterface.h"
 #include "Core/CoreEngine.h"
+#include "Core/NavMesh.h"
 #include "CustomEnums/AIEventType.h"
 #include "CustomEnums/AIMainType.h"
 #include "EventJournal.h"
 #include "SceneWorld.h"
 #include "aimain/AIMainBase.h"
 #include "main/Aco_AIMainCC.h"
-#include "main/NavMeshLinks.h"
 
 namespace Seasim {
 namespace {
@@ -304,7 +304,8 @@ void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned 
         if (Core::SceneObject* object = _world.FindObject(name)) {
             ref = object;
         } else if (Core::NavMesh* mesh = _world.FindMesh(name)) {
-            ref = NavMeshLinks::ToRef(mesh);
+            // The world's meshes are engine references too (ScriptableNavMesh).
+            ref = dynamic_cast<Core::RefSupport*>(mesh);
         } else if (name == SceneWorld::kScenarioName) {
             ref = &_world.GetScenario();
         }
