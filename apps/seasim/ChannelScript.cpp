@@ -14,6 +14,7 @@
 #include "Core/NavMesh.h"
 #include "CustomEnums/AIEventType.h"
 #include "CustomEnums/AIMainType.h"
+#include "CustomEnums/DeployPointType.h"
 #include "EventJournal.h"
 #include "SceneWorld.h"
 #include "aimain/AIMainBase.h"
@@ -38,6 +39,10 @@ std::vector<std::string> EnumerationKeys(const std::string& linkName) {
     } else if (linkName == "EventType") {
         for (int value = 0; CustomEnums::AIEventTypeName(value); ++value) {
             keys.push_back(CustomEnums::AIEventTypeName(value));
+        }
+    } else if (linkName == "PointType") {
+        for (int value = 0; CustomEnums::DeployPointTypeName(value); ++value) {
+            keys.push_back(CustomEnums::DeployPointTypeName(value));
         }
     }
     return keys;

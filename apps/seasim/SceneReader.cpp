@@ -6,23 +6,28 @@
 #include <set>
 #include <sstream>
 
+#include "CustomEnums/PathFollowMode.h"
+#include "CustomEnums/VesselClass.h"
 #include "JsonCursor.h"
 
 namespace Seasim {
 namespace {
 
 const std::vector<std::string> kObjectKinds = {"ship", "buoy", "entity", "person", "whale", "gull", "object"};
-const std::vector<std::string> kVesselClasses = {"SeaPlane",
-                                                 "PowerDriven",
-                                                 "Sailing",
-                                                 "Fishing",
-                                                 "ConstrainedByDraught",
-                                                 "RestrictedInAbilityToManoeuvre",
-                                                 "NotUnderCommandAground",
-                                                 "NotUnderCommandMoored",
-                                                 "NotUnderCommandAnchored"};
-const std::vector<std::string> kPathFollowModes = {"Roam", "Patrol",    "BackAndForth", "Circle",
-                                                   "Wait", "Disappear", "UseRAD"};
+/// Names of an engine enumeration, value by value, from its name lookup.
+template <class NameOf>
+std::vector<std::string> EnumerationNames(int count, NameOf nameOf) {
+    std::vector<std::string> names;
+    for (int value = 0; value < count; ++value) {
+        names.emplace_back(nameOf(value));
+    }
+    return names;
+}
+
+const std::vector<std::string> kVesselClasses =
+    EnumerationNames(CustomEnums::kVesselClassCount, CustomEnums::GetVesselClassName);
+const std::vector<std::string> kPathFollowModes =
+    EnumerationNames(CustomEnums::kPathFollowModeCount, CustomEnums::PathFollowModeName);
 const std::vector<std::string> kDynamicsParameters = {"SpeedOverGround", "Damage"};
 const std::vector<std::string> kOrderNames = {"Stop",           "FollowPath",   "ResumePath", "ApplySpeed",
                                               "ApplyFullSpeed", "FacePoint",    "FaceObject", "FollowObject",
