@@ -5,6 +5,7 @@
 #include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/VesselControl.h"
+#include "aimain/vessels/VesselType.h"
 
 namespace Seasim {
 
@@ -21,6 +22,9 @@ bool AgentInspector::Inspect(Core::I3DObject* object, AgentView& view) const {
             if (vessel->configuration) {
                 view.configuration =
                     std::to_string(vessel->configuration->GetId()) + " " + vessel->configuration->GetName();
+            }
+            if (vessel->typeRecord) {
+                view.vesselClass = vessel->typeRecord->GetVesselClassText();
             }
             if (vessel->control) {
                 view.hasControl = true;

@@ -17,6 +17,7 @@ struct AgentView {
     bool present = false;
     std::string main;
     std::string configuration;
+    std::string vesselClass;
     bool hasControl = false;
     double speed = 0.0;
     double targetSpeed = 0.0;

@@ -187,7 +187,7 @@ function draw() {
 
 function describe(b, p) {
   const s = p.s, text = i => (i >= 0 ? data.texts[i] : "-");
-  return [b.name + " (" + b.kind + ")", "configuration: " + (b.configuration || "-"),
+  return [b.name + " (" + b.kind + ")", "configuration: " + (b.configuration || "-") + (b["class"] ? ", " + b["class"] : ""),
           "command: " + text(s[6]), "speed: " + s[4].toFixed(2) + " m/s, target " + s[5].toFixed(2),
           "path follower: " + text(s[7]) + (s[9] >= 0 ? ", goal " + (s[8] + 1) + " of " + s[9] : ""),
           "size: " + b.length + " x " + b.width + " m"].join("\n");
@@ -309,6 +309,7 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
                           {"kind", body.kind},
                           {"agent", body.isAgent},
                           {"configuration", body.configuration},
+                          {"class", body.vesselClass},
                           {"length", body.length},
                           {"width", body.width},
                           {"samples", samples}});

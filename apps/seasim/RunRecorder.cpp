@@ -57,6 +57,7 @@ void RunRecorder::Start() {
         if (_inspector.Inspect(placed.object, view)) {
             body.isAgent = true;
             body.configuration = view.configuration;
+            body.vesselClass = view.vesselClass;
             body.lastGoal = view.goal;
             body.lastGoalFlag = view.lastGoalReached;
         }
@@ -85,6 +86,7 @@ void RunRecorder::AfterFrame(double t, double dt) {
         if (!body.isAgent) {
             body.isAgent = true;
             body.configuration = view.configuration;
+            body.vesselClass = view.vesselClass;
             body.lastGoal = view.goal;
             body.lastGoalFlag = view.lastGoalReached;
             continue;

@@ -40,6 +40,7 @@ struct TracedBody {
     double length = 0.0;
     double width = 0.0;
     std::string configuration;
+    std::string vesselClass;
     bool isAgent = false;
 
     double distance = 0.0;

@@ -15,6 +15,7 @@
 #include "Core/EngineClock.h"
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
+#include "CustomEnums/VesselClass.h"
 #include "EventJournal.h"
 #include "OrderDispatcher.h"
 #include "ProgressBar.h"
@@ -24,7 +25,9 @@
 #include "SceneWorld.h"
 #include "SummaryReport.h"
 #include "aimain/AIAgentBase.h"
+#include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/AIMainVessels.h"
+#include "aimain/vessels/VesselType.h"
 #include "main/AIMainTypes.h"
 
 namespace Seasim {
@@ -79,6 +82,29 @@ void SupplyMissingMains() {
         AIMainTypes::SetCreator(CustomEnums::AIMainType::Vessels, &NewMain<AIMainVessels>);
     if (previous) {
         AIMainTypes::SetCreator(CustomEnums::AIMainType::Vessels, previous);
+    }
+}
+
+/// The ship library describes a ship's class to its vessel agent; scripts have no command for it, so
+/// the runner, standing in for the ship library, hands each vessel agent its object's class.
+void ApplyVesselClasses(const SceneWorld& world, const std::vector<AIMainBase*>& mains) {
+    for (AIMainBase* main : mains) {
+        for (unsigned i = 0; i < main->GetAgentsCount(); ++i) {
+            auto* vessel = dynamic_cast<AIAgentVessel*>(main->AtAgent(i));
+            if (!vessel || !vessel->typeRecord) {
+                continue;
+            }
+            for (const PlacedObject& placed : world.Objects()) {
+                if (placed.object != vessel->Get3DObject() || placed.spec->vesselClass.empty()) {
+                    continue;
+                }
+                for (int value = 0; value < CustomEnums::kVesselClassCount; ++value) {
+                    if (placed.spec->vesselClass == CustomEnums::GetVesselClassName(value)) {
+                        vessel->typeRecord->SetVesselClass(value);
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -223,6 +249,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
 
     AgentInspector inspector;
     inspector.SetMains(script.LiveMains());
+    ApplyVesselClasses(world, inspector.Mains());
     AgentEventRecorder agentEvents(world, journal);
     agentEvents.Watch(inspector.Mains());
     RunRecorder recorder(world, journal, inspector);
