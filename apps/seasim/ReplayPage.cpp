@@ -154,7 +154,7 @@ function draw() {
     if (!pa || !pb) continue;
     const [ax, ay] = toScreen(pa.x, pa.z), [bx, by] = toScreen(pb.x, pb.z);
     ctx.strokeStyle = "rgba(220,120,0,0.9)"; ctx.setLineDash([6, 4]); ctx.beginPath(); ctx.moveTo(ax, ay); ctx.lineTo(bx, by); ctx.stroke(); ctx.setLineDash([]);
-    ctx.fillStyle = "#630"; ctx.fillText((e.decisions || []).join(" / ") + (e.rule ? " (" + e.rule + ")" : ""), (ax + bx) / 2 + 4, (ay + by) / 2 - 4);
+    ctx.fillStyle = "#630"; ctx.fillText((e.decisions || []).map(d => String(d).split("\n").filter(Boolean)[0] || "").join(" / "), (ax + bx) / 2 + 4, (ay + by) / 2 - 4);
   }
   for (const b of data.bodies) {
     const p = poseAt(b, now);

@@ -16,6 +16,7 @@
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
 #include "CustomEnums/VesselClass.h"
+#include "EncounterWatcher.h"
 #include "EventJournal.h"
 #include "OrderDispatcher.h"
 #include "ProgressBar.h"
@@ -252,6 +253,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
     ApplyVesselClasses(world, inspector.Mains());
     AgentEventRecorder agentEvents(world, journal);
     agentEvents.Watch(inspector.Mains());
+    EncounterWatcher encounters(world, journal);
     RunRecorder recorder(world, journal, inspector);
     recorder.Start();
     OrderDispatcher orders(scene.orders, script, world, journal);
@@ -277,6 +279,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
         world.ApplyTracks(t);
         inspector.SetMains(script.LiveMains());
         agentEvents.Watch(inspector.Mains());
+        encounters.Update(inspector.Mains());
         recorder.AfterFrame(t, dt);
         if (t >= nextSample - 1e-9 || frame == frames) {
             recorder.Sample(t);

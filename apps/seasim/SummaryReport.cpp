@@ -122,7 +122,7 @@ std::string SummaryReport::Table() const {
     }
     long encounters = 0;
     for (const EventJournal::Record& record : _journal.Records()) {
-        if (record["type"] == "encounter") {
+        if (record["type"] == "encounter" && record["phase"] == "created") {
             ++encounters;
         }
     }
