@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Core/RefSupport.h"
+
 namespace {
 
 /// Every live reference channel, so a destroyed object can be cleared from all of them.
@@ -14,6 +16,13 @@ std::vector<Aco_CoreRef*>& LiveCoreRefs() {
 }  // namespace
 
 Aco_CoreRef::Aco_CoreRef(Core::RefSupport* ref) : _ref(ref) {
+    // Any engine object destroyed from now on is cleared from every reference link.
+    static const bool hookInstalled = [] {
+        Core::RefSupport::SetDestroyedHook(
+            [](const Core::RefSupport* destroyed) { ForgetEverywhere(destroyed); });
+        return true;
+    }();
+    (void)hookInstalled;
     LiveCoreRefs().push_back(this);
 }
 

@@ -8,8 +8,8 @@ namespace Core {
 class RefSupport;
 }
 
-/// A child that holds a Core::RefSupport pointer; the referenced object is not owned. Whoever
-/// destroys a referenced object calls ForgetEverywhere, so no reference channel keeps it.
+/// A child that holds a Core::RefSupport pointer; the referenced object is not owned. Every
+/// engine object clears itself from all reference channels as it is destroyed.
 class Aco_CoreRef : public A3d_Channel {
 public:
     static constexpr const char* kClassName = "Aco_CoreRef";

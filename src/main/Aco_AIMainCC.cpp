@@ -392,12 +392,8 @@ int Aco_AIMainCC::RunCreateAIMain() {
 
 int Aco_AIMainCC::RunDestroyAIMain() {
     return RunWithMain([](AIMainBase& main) {
-        const std::vector<const Core::RefSupport*> agents = AgentRefs(main);
-        const Core::RefSupport* mainHandle = &main;
+        // The main and its agents clear themselves from every link as they are destroyed.
         delete &main;
-        // No link may hand the destroyed main or its agents to a later command.
-        ForgetRemovedAgents(nullptr, agents);
-        Aco_CoreRef::ForgetEverywhere(mainHandle);
         return kResultDone;
     });
 }
@@ -475,9 +471,7 @@ int Aco_AIMainCC::RunGetAgentBy3DObject() {
 
 int Aco_AIMainCC::RunRemoveAgentBy3DObject() {
     return RunWithMainAndObject([](AIMainBase& main, Core::I3DObject& object) {
-        const std::vector<const Core::RefSupport*> agents = AgentRefs(main);
         main.RemoveAgentsBy3DObject(&object);
-        ForgetRemovedAgents(&main, agents);
         return kResultDone;
     });
 }
@@ -488,19 +482,14 @@ int Aco_AIMainCC::RunRemoveAgentByCoreRef() {
         if (const int result = ReadRef(1, agent)) {
             return result;
         }
-        const Core::RefSupport* agentHandle = agent;
-        if (main.RemoveAgent(agent) == kResultDone) {
-            Aco_CoreRef::ForgetEverywhere(agentHandle);
-        }
+        main.RemoveAgent(agent);
         return kResultDone;
     });
 }
 
 int Aco_AIMainCC::RunRemoveAllAgents() {
     return RunWithMain([this](AIMainBase& main) {
-        const std::vector<const Core::RefSupport*> agents = AgentRefs(main);
         const int removed = main.RemoveAllAgents();
-        ForgetRemovedAgents(&main, agents);
         if (removed != kResultDone) {
             ShowMessage("aiMain->RemoveAllAgents()");
             return kResultRefused;
@@ -659,24 +648,5 @@ void Aco_AIMainCC::SetOrResetRef(Aco_CoreRef& link, Core::RefSupport* ref) {
         link.SetRef(ref);
     } else {
         link.ResetRef();
-    }
-}
-
-std::vector<const Core::RefSupport*> Aco_AIMainCC::AgentRefs(const AIMainBase& main) {
-    std::vector<const Core::RefSupport*> agents;
-    for (unsigned index = 0; index < main.GetAgentsCount(); ++index) {
-        agents.push_back(main.AtAgent(index));
-    }
-    return agents;
-}
-
-void Aco_AIMainCC::ForgetRemovedAgents(const AIMainBase* main,
-                                       const std::vector<const Core::RefSupport*>& before) {
-    const std::vector<const Core::RefSupport*> remaining =
-        main != nullptr ? AgentRefs(*main) : std::vector<const Core::RefSupport*>{};
-    for (const Core::RefSupport* agent : before) {
-        if (std::find(remaining.begin(), remaining.end(), agent) == remaining.end()) {
-            Aco_CoreRef::ForgetEverywhere(agent);
-        }
     }
 }

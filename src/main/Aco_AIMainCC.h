@@ -98,12 +98,6 @@ private:
     /// The same with "3DObjectRef" (link 1) read after "AIMain".
     template <class Action>
     int RunWithMainAndObject(Action action);
-    /// Engine references of the main's agents, in order.
-    static std::vector<const Core::RefSupport*> AgentRefs(const AIMainBase& main);
-    /// Clears every reference channel holding one of these agents that the main no longer has
-    /// (all of them when the main is null): removed agents are destroyed.
-    static void ForgetRemovedAgents(const AIMainBase* main,
-                                    const std::vector<const Core::RefSupport*>& before);
     /// Writes a reference into a link, or clears the link for null.
     static void SetOrResetRef(Aco_CoreRef& link, Core::RefSupport* ref);
 

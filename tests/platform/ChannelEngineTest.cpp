@@ -14,7 +14,9 @@
 #include "Channel/Aco_TriggerChannel.h"
 #include "Channel/ChannelExtension.h"
 #include "Channel/EngineInterface.h"
+#include "Core/CoreEngine.h"
 #include "Core/RefSupport.h"
+#include "Core/SceneObject.h"
 
 namespace {
 
@@ -236,6 +238,20 @@ TEST_F(ChannelEngineTest, ReferencesToAGoneObjectAreClearedEverywhere) {
     EXPECT_EQ(&kept, other.GetRef());
     EXPECT_EQ(0u, Aco_CoreRef::ForgetEverywhere(nullptr));
     other.ResetRef();
+    EXPECT_EQ(nullptr, other.GetRef());
+}
+
+TEST_F(ChannelEngineTest, ObjectsTheEngineDestroysLeaveNoReferenceBehind) {
+    Core::SceneObject* ship = Core::CoreEngine::Instance().Create<Core::SceneObject>();
+    Aco_CoreRef link(ship);
+    Aco_CoreRef copy(link);
+    auto owned = std::make_unique<Core::RefSupport>();
+    Aco_CoreRef other(owned.get());
+    ASSERT_TRUE(Core::CoreEngine::Instance().RemoveObject(ship));
+    EXPECT_EQ(nullptr, link.GetRef());
+    EXPECT_EQ(nullptr, copy.GetRef());
+    EXPECT_NE(nullptr, other.GetRef());
+    owned.reset();
     EXPECT_EQ(nullptr, other.GetRef());
 }
 

@@ -147,6 +147,17 @@ TEST_F(AgentConfigurationTest, AddingTheSameIdKeepsTheStoredObject) {
     EXPECT_EQ(2.5f, first->GetFloat(VesselKey::GoalBehaviorPriority));
 }
 
+TEST_F(AgentConfigurationTest, ConfigurationWithOnlyDefaultValuesSurvivesTheRoundTrip) {
+    manager.CreateDefaultConfigurations();
+    std::string input = Exported(manager);
+    VesselAgentConfigurationManager restored;
+    restored.InitializeKeys();
+    EXPECT_EQ(0, restored.Import(SerializerFlag_Standard, input));
+    ASSERT_NE(nullptr, restored.GetConfiguration(0));
+    EXPECT_EQ("Normal", restored.GetConfiguration(0)->GetName());
+    EXPECT_EQ(3u, restored.GetConfigurations().size());
+}
+
 TEST_F(AgentConfigurationTest, ExportImportRoundTripRestoresEveryConfiguration) {
     manager.CreateDefaultConfigurations();
     AgentConfiguration* normal = manager.GetConfiguration(0);

@@ -1,6 +1,7 @@
 #include "aimain/vessels/AIAgentVessel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -99,7 +100,6 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
 void AIAgentVessel::RegisterSerializedState() {
     using CoreFramework::DataChunk;
     using CoreFramework::TDataChunkPtr;
-    _stateChunks.clear();
     if (typeRecord) {
         if (auto* model = dynamic_cast<PeakInterpolationPhysicsModel*>(typeRecord->GetPhysicsModel())) {
             _stateChunks.emplace_back(new TDataChunkPtr<float>("PreferredSpeed", &model->preferredSpeed,
@@ -145,8 +145,7 @@ void AIAgentVessel::CancelOrdersWhenWrecked() {
     // resets it here once it exists.
 }
 
-bool AIAgentVessel::Update(float dt) {
-    (void)dt;
+bool AIAgentVessel::Update(float /*dt*/) {
     if (keepDebugTrail && control) {
         if (_debugTrail.size() == kMaxDebugTrail) {
             _debugTrail.erase(_debugTrail.begin());

@@ -80,8 +80,7 @@ bool VesselControl::ResetTargetWhenBehind(float dt) {
     if (!actor) {
         return false;
     }
-    ReadActorParameter(*actor, static_cast<int>(Dynamics::DynamicsComponentType::Motion), "SpeedOverGround",
-                       speed);
+    ReadActorParameter(*actor, Dynamics::DynamicsComponentType::Motion, "SpeedOverGround", speed);
     return true;
 }
 
@@ -112,8 +111,7 @@ void VesselControl::ReadDamage() {
         return;
     }
     float fraction = 0.0f;
-    damage = ReadActorParameter(*actor, static_cast<int>(Dynamics::DynamicsComponentType::Damage), "Damage",
-                                fraction)
+    damage = ReadActorParameter(*actor, Dynamics::DynamicsComponentType::Damage, "Damage", fraction)
                  ? fraction * 100.0f
                  : 0.0f;
     damageFactor = std::max(0.1f, 1.0f - 0.02f * damage);
@@ -217,10 +215,9 @@ bool VesselControl::MayMoveBy(const Vec3& move) {
     return true;
 }
 
-bool VesselControl::ReadActorParameter(const Dynamics::Actor& actor, int baseType, const std::string& name,
-                                       float& value) {
-    const Dynamics::Component* component =
-        actor.GetFirstComponentOfBase(static_cast<Dynamics::DynamicsComponentType>(baseType));
+bool VesselControl::ReadActorParameter(const Dynamics::Actor& actor, Dynamics::DynamicsComponentType baseType,
+                                       const std::string& name, float& value) {
+    const Dynamics::Component* component = actor.GetFirstComponentOfBase(baseType);
     if (!component) {
         return false;
     }

@@ -16,7 +16,8 @@ class I3DObject;
 }
 namespace Dynamics {
 class Actor;
-}
+enum class DynamicsComponentType : int;
+}  // namespace Dynamics
 
 /// Measures and moves the scene object a vessel agent steers (its own or its ship's target).
 class VesselControl {
@@ -75,8 +76,8 @@ private:
 
     /// A dynamics parameter of the actor's first component of the base type; 0 and one log
     /// line in the dynamics logger when the component lacks it. False without such a component.
-    static bool ReadActorParameter(const Dynamics::Actor& actor, int baseType, const std::string& name,
-                                   float& value);
+    static bool ReadActorParameter(const Dynamics::Actor& actor, Dynamics::DynamicsComponentType baseType,
+                                   const std::string& name, float& value);
 
     PhysicsModel* GetPhysicsModel() const;
 };

@@ -345,7 +345,11 @@ int Serializer::ReadElements(EditedText& text, std::size_t cursor) {
             return kImportOk;
         }
         const std::size_t firstTagEnd = source.find('>', open);
-        const bool simple = firstTagEnd < closing && source.find('<', firstTagEnd + 1) == closing;
+        // A tag with attributes opens a nested block even when the block holds no values (a
+        // configuration whose every key is at its default is written that way).
+        const bool hasAttributes = source.find_first_of(" \t", open + 1) < firstTagEnd;
+        const bool simple =
+            !hasAttributes && firstTagEnd < closing && source.find('<', firstTagEnd + 1) == closing;
         if (simple) {
             const std::size_t end = source.find('>', closing);
             if (end == npos) {
