@@ -13,19 +13,16 @@ namespace {
 /// Below this speed (m/s) a body counts as stopped.
 constexpr double kStoppedSpeed = 0.1;
 
+bool IsLiving(ObjectKind kind) {
+    return kind == ObjectKind::Person || kind == ObjectKind::Whale || kind == ObjectKind::Gull;
+}
+
+/// Ships are traced as vessels, people and animals by their kind, everything else as an object.
 const char* TraceKind(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Ship:
-            return "vessel";
-        case ObjectKind::Person:
-            return "person";
-        case ObjectKind::Whale:
-            return "whale";
-        case ObjectKind::Gull:
-            return "gull";
-        default:
-            return "object";
+    if (kind == ObjectKind::Ship) {
+        return "vessel";
     }
+    return IsLiving(kind) ? ObjectKindName(kind) : "object";
 }
 
 bool IsTraced(const ObjectSpec& spec) {

@@ -20,50 +20,25 @@ const MeshSpec* SceneDescription::FindMesh(const std::string& meshName) const {
     return nullptr;
 }
 
+const std::vector<std::string>& ObjectKindNames() {
+    static const std::vector<std::string> names = {"ship",  "buoy", "entity", "person",
+                                                   "whale", "gull", "object"};
+    return names;
+}
+
+const std::vector<std::string>& OrderKindNames() {
+    static const std::vector<std::string> names = {
+        "Stop",      "FollowPath", "ResumePath",   "ApplySpeed",     "ApplyFullSpeed",
+        "FacePoint", "FaceObject", "FollowObject", "ApproachObject", "AbandonObject"};
+    return names;
+}
+
 const char* ObjectKindName(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Ship:
-            return "ship";
-        case ObjectKind::Buoy:
-            return "buoy";
-        case ObjectKind::Entity:
-            return "entity";
-        case ObjectKind::Person:
-            return "person";
-        case ObjectKind::Whale:
-            return "whale";
-        case ObjectKind::Gull:
-            return "gull";
-        case ObjectKind::Object:
-            return "object";
-    }
-    return "object";
+    return ObjectKindNames()[static_cast<std::size_t>(kind)].c_str();
 }
 
 const char* OrderKindName(OrderKind kind) {
-    switch (kind) {
-        case OrderKind::Stop:
-            return "Stop";
-        case OrderKind::FollowPath:
-            return "FollowPath";
-        case OrderKind::ResumePath:
-            return "ResumePath";
-        case OrderKind::ApplySpeed:
-            return "ApplySpeed";
-        case OrderKind::ApplyFullSpeed:
-            return "ApplyFullSpeed";
-        case OrderKind::FacePoint:
-            return "FacePoint";
-        case OrderKind::FaceObject:
-            return "FaceObject";
-        case OrderKind::FollowObject:
-            return "FollowObject";
-        case OrderKind::ApproachObject:
-            return "ApproachObject";
-        case OrderKind::AbandonObject:
-            return "AbandonObject";
-    }
-    return "Stop";
+    return OrderKindNames()[static_cast<std::size_t>(kind)].c_str();
 }
 
 }  // namespace Seasim

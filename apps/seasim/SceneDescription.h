@@ -143,7 +143,9 @@ struct SceneDescription {
     const MeshSpec* FindMesh(const std::string& meshName) const;
 };
 
-/// Names of object kinds and order kinds as scene files write them.
+/// Names of object kinds and order kinds as scene files write them, in the order of the enumerations.
+const std::vector<std::string>& ObjectKindNames();
+const std::vector<std::string>& OrderKindNames();
 const char* ObjectKindName(ObjectKind kind);
 const char* OrderKindName(OrderKind kind);
 

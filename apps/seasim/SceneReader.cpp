@@ -13,7 +13,6 @@
 namespace Seasim {
 namespace {
 
-const std::vector<std::string> kObjectKinds = {"ship", "buoy", "entity", "person", "whale", "gull", "object"};
 /// Names of an engine enumeration, value by value, from its name lookup.
 template <class NameOf>
 std::vector<std::string> EnumerationNames(int count, NameOf nameOf) {
@@ -29,9 +28,6 @@ const std::vector<std::string> kVesselClasses =
 const std::vector<std::string> kPathFollowModes =
     EnumerationNames(CustomEnums::kPathFollowModeCount, CustomEnums::PathFollowModeName);
 const std::vector<std::string> kDynamicsParameters = {"SpeedOverGround", "Damage"};
-const std::vector<std::string> kOrderNames = {"Stop",           "FollowPath",   "ResumePath", "ApplySpeed",
-                                              "ApplyFullSpeed", "FacePoint",    "FaceObject", "FollowObject",
-                                              "ApproachObject", "AbandonObject"};
 constexpr long kMaxScenarioId = 65535;
 
 /// Objects without a size of their own get a small box so that they can be drawn and avoided.
@@ -162,9 +158,10 @@ private:
             name.Fail("a name no other object, mesh or the scenario has");
         }
         const JsonCursor kind = object.Field("kind");
-        const std::string& kindName = kind.OneOf(kObjectKinds, "an object kind");
-        spec.kind = static_cast<ObjectKind>(std::find(kObjectKinds.begin(), kObjectKinds.end(), kindName) -
-                                            kObjectKinds.begin());
+        const std::string& kindName = kind.OneOf(ObjectKindNames(), "an object kind");
+        spec.kind =
+            static_cast<ObjectKind>(std::find(ObjectKindNames().begin(), ObjectKindNames().end(), kindName) -
+                                    ObjectKindNames().begin());
         spec.position = object.Field("position").Vector3();
         spec.yaw = ReadOrientation(object);
 
@@ -316,9 +313,10 @@ private:
         if (!order.Value().is_object()) {
             order.Fail("an order object");
         }
-        spec.orderName = order.Field("order").OneOf(kOrderNames, "an order");
-        spec.kind = static_cast<OrderKind>(std::find(kOrderNames.begin(), kOrderNames.end(), spec.orderName) -
-                                           kOrderNames.begin());
+        spec.orderName = order.Field("order").OneOf(OrderKindNames(), "an order");
+        spec.kind = static_cast<OrderKind>(
+            std::find(OrderKindNames().begin(), OrderKindNames().end(), spec.orderName) -
+            OrderKindNames().begin());
         std::vector<std::string> allowed = {"at", "agent", "order"};
         switch (spec.kind) {
             case OrderKind::FollowPath:
