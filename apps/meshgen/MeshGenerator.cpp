@@ -1,6 +1,8 @@
 #include "MeshGenerator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "OutlineTriangulator.h"
 
@@ -29,12 +31,14 @@ void AddSegment(Ring& ring, Vec2 a, Vec2 b, float spacing, float wobble) {
     }
 }
 
-/// A ring through the corners, each side densified; sides flagged natural waver.
+/// A ring through the corners, each side densified: natural sides every `spacing` metres and wavering,
+/// built sides (piers, moles) every `builtSpacing` metres and straight.
 Ring Densify(const std::vector<Vec2>& corners, const std::vector<bool>& natural, float spacing,
-             float wobble) {
+             float builtSpacing, float wobble) {
     Ring ring;
     for (std::size_t i = 0; i < corners.size(); ++i) {
-        AddSegment(ring, corners[i], corners[(i + 1) % corners.size()], spacing, natural[i] ? wobble : 0.0f);
+        AddSegment(ring, corners[i], corners[(i + 1) % corners.size()], natural[i] ? spacing : builtSpacing,
+                   natural[i] ? wobble : 0.0f);
     }
     return ring;
 }
@@ -76,6 +80,58 @@ MeshData Lift(const Triangulation& triangulation, float height, float shoreDepth
     return mesh;
 }
 
+/// Gives `shoreDepth` to the faces whose centre lies within `band` metres of a shore (the rings), the
+/// others keep their depth. Shore segments are filed in a grid of `band`-sized cells.
+void MarkShoreBand(MeshData& mesh, const std::vector<const Ring*>& shores, float band, float shoreDepth) {
+    auto key = [band](float x, float z) {
+        return std::make_pair(static_cast<long>(std::floor(x / band)),
+                              static_cast<long>(std::floor(z / band)));
+    };
+    std::map<std::pair<long, long>, std::vector<std::pair<Vec2, Vec2>>> cells;
+    for (const Ring* ring : shores) {
+        for (std::size_t i = 0; i < ring->size(); ++i) {
+            const Vec2 a = (*ring)[i];
+            const Vec2 b = (*ring)[(i + 1) % ring->size()];
+            const auto low = key(std::min(a.x, b.x), std::min(a.y, b.y));
+            const auto high = key(std::max(a.x, b.x), std::max(a.y, b.y));
+            for (long cx = low.first; cx <= high.first; ++cx) {
+                for (long cz = low.second; cz <= high.second; ++cz) {
+                    cells[{cx, cz}].push_back({a, b});
+                }
+            }
+        }
+    }
+    for (MeshFace& face : mesh.faces) {
+        Vec2 centre;
+        for (int index : face.vertices) {
+            centre += Vec2{mesh.vertices[index].x, mesh.vertices[index].z} /
+                      static_cast<float>(face.vertices.size());
+        }
+        const auto home = key(centre.x, centre.y);
+        bool nearShore = false;
+        for (long cx = home.first - 1; cx <= home.first + 1 && !nearShore; ++cx) {
+            for (long cz = home.second - 1; cz <= home.second + 1 && !nearShore; ++cz) {
+                const auto found = cells.find({cx, cz});
+                if (found == cells.end()) {
+                    continue;
+                }
+                for (const auto& [a, b] : found->second) {
+                    const Vec2 d = b - a;
+                    const float t =
+                        std::clamp((centre - a).Dot(d) / std::max(d.LengthSq(), 1e-12f), 0.0f, 1.0f);
+                    if ((a + d * t - centre).Length() < band) {
+                        nearShore = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (nearShore) {
+            face.depth = shoreDepth;
+        }
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& MeshGenerator::Kinds() {
@@ -105,8 +161,8 @@ bool MeshGenerator::Generate(const std::string& kind, MeshData& out) {
 
 MeshData MeshGenerator::OpenSea(float size) {
     const float h = 0.5f * size;
-    const Ring outer =
-        Densify({{-h, -h}, {h, -h}, {h, h}, {-h, h}}, {false, false, false, false}, size / 10.0f, 0.0f);
+    const Ring outer = Densify({{-h, -h}, {h, -h}, {h, h}, {-h, h}}, {false, false, false, false},
+                               size / 10.0f, size / 10.0f, 0.0f);
     return Lift(OutlineTriangulator::Triangulate(outer, {}, {}, size / 12.0f), 0.0f, -1.0f, -1.0f,
                 "open sea, " + std::to_string(static_cast<int>(size)) + " m square, unlimited depth");
 }
@@ -133,7 +189,10 @@ MeshData MeshGenerator::Channel(float width, float length) {
 }
 
 MeshData MeshGenerator::Harbour(bool large) {
-    const float spacing = large ? 9.0f : 60.0f;
+    // The large variant follows the natural shores closely and the built ones coarsely, so the water
+    // between piers and in the entrance is spanned by long edges from side to side.
+    const float spacing = large ? 4.5f : 60.0f;
+    const float builtSpacing = large ? 150.0f : 60.0f;
     const float wobble = large ? 12.0f : 0.0f;
     // Corners counter-clockwise from the south-west, with the entrance in the south and pier notches in
     // the north and east shores. The outer sea strip lies south of a 600 m entrance channel.
@@ -175,12 +234,12 @@ MeshData MeshGenerator::Harbour(bool large) {
         corner(x0 - 40.0f, north, true);
     }
     corner(westX, north, true);
-    const Ring outer = Densify(corners, natural, spacing, wobble);
+    const Ring outer = Densify(corners, natural, spacing, builtSpacing, wobble);
 
-    struct IslandSpec {
+    struct IslandShape {
         float x, z, radius;
     };
-    const IslandSpec islands[] = {{-1500.0f, 300.0f, 260.0f},
+    const IslandShape islands[] = {{-1500.0f, 300.0f, 260.0f},
                                   {-700.0f, -600.0f, 180.0f},
                                   {300.0f, 200.0f, 220.0f},
                                   {1100.0f, -800.0f, 150.0f},
@@ -188,14 +247,22 @@ MeshData MeshGenerator::Harbour(bool large) {
     std::vector<Ring> holes;
     std::vector<Vec2> seeds;
     int seed = 1;
-    for (const IslandSpec& island : islands) {
+    for (const IslandShape& island : islands) {
         holes.push_back(Island({island.x, island.z}, island.radius, spacing, seed++));
         seeds.push_back({island.x, island.z});
     }
     const float maxEdge = large ? 400.0f : 500.0f;
-    return Lift(OutlineTriangulator::Triangulate(outer, holes, seeds, maxEdge), 0.0f, 4.0f, 14.0f,
-                std::string("harbour basin 5 km x 3.5 km, 15 piers, 5 islands, 200 m entrance (") +
-                    (large ? "large" : "small") + " variant); 4 m deep along the shore, 14 m elsewhere");
+    // Shallow where a face's centre lies within 20 m of a shore: long faces spanning the water stay deep.
+    MeshData mesh = Lift(OutlineTriangulator::Triangulate(outer, holes, seeds, maxEdge), 0.0f, 14.0f, 14.0f,
+                         std::string("harbour basin 5 km x 3.5 km, 15 piers, 5 islands, 200 m entrance (") +
+                             (large ? "large" : "small") +
+                             " variant); 4 m deep within 20 m of the shore, 14 m elsewhere");
+    std::vector<const Ring*> shores{&outer};
+    for (const Ring& hole : holes) {
+        shores.push_back(&hole);
+    }
+    MarkShoreBand(mesh, shores, 20.0f, 4.0f);
+    return mesh;
 }
 
 MeshData MeshGenerator::Quay() {

@@ -37,8 +37,8 @@ void InsertRing(Cdt& cdt, const Ring& ring) {
 }  // namespace
 
 Triangulation OutlineTriangulator::Triangulate(const Ring& outer, const std::vector<Ring>& holes,
-                                               const std::vector<OrloMathLib::Vec2>& holeSeeds,
-                                               float maxEdge) {
+                                               const std::vector<OrloMathLib::Vec2>& holeSeeds, float maxEdge,
+                                               bool wellShaped) {
     Cdt cdt;
     InsertRing(cdt, outer);
     for (const Ring& hole : holes) {
@@ -49,7 +49,7 @@ Triangulation OutlineTriangulator::Triangulate(const Ring& outer, const std::vec
         seeds.emplace_back(seed.x, seed.y);
     }
     Mesher mesher(cdt);
-    mesher.set_criteria(Criteria(0.125, maxEdge > 0.0f ? maxEdge : 0.0));
+    mesher.set_criteria(Criteria(wellShaped ? 0.125 : 0.0, maxEdge > 0.0f ? maxEdge : 0.0));
     mesher.set_seeds(seeds.begin(), seeds.end(), false);
     mesher.refine_mesh();
 

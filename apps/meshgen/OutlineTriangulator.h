@@ -18,12 +18,15 @@ struct Triangulation {
     std::vector<bool> onOutline;
 };
 
-/// Fills the area inside `outer` and outside every hole with well-shaped triangles (no angle below about
-/// 20°), no side longer than `maxEdge` (0: no limit). Each hole needs a point inside it.
+/// Fills the area inside `outer` and outside every hole with triangles no side of which is longer than
+/// `maxEdge` (0: no limit). With `wellShaped` no angle falls below about 20° (points are added as needed);
+/// without, the triangles join the outline's points directly where they can, so narrow water is spanned
+/// shore to shore by long edges, as hand-made and voxel-built meshes have. Each hole needs a point inside it.
 class OutlineTriangulator {
 public:
     static Triangulation Triangulate(const Ring& outer, const std::vector<Ring>& holes,
-                                     const std::vector<OrloMathLib::Vec2>& holeSeeds, float maxEdge);
+                                     const std::vector<OrloMathLib::Vec2>& holeSeeds, float maxEdge,
+                                     bool wellShaped = true);
 };
 
 }  // namespace MeshGen

@@ -26,6 +26,12 @@ public:
 
     static float Distance(const Vec3& a, const Vec3& b) { return (b - a).Length(); }
 
+    /// One side's share of a polygon's area-weighted normal (Newell's method): summed over the sides a → b
+    /// it gives a normal twice the area long, on the side from which the corners run counter-clockwise.
+    static Vec3 NormalShare(const Vec3& a, const Vec3& b) {
+        return {(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+    }
+
     /// Parameter in [0, 1] of the point of segment a–b closest to p (3D).
     static float ClosestParameter(const Vec3& p, const Vec3& a, const Vec3& b) {
         const Vec3 ab = b - a;

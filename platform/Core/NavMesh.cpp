@@ -59,7 +59,7 @@ std::string CheckAndOrientFace(const std::vector<Vec3>& vertices, std::vector<in
     for (std::size_t i = 0; i < count; ++i) {
         const Vec3& a = vertices[corners[i]];
         const Vec3& b = vertices[corners[(i + 1) % count]];
-        normal += Vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+        normal += NavGeometry::NormalShare(a, b);
     }
     const float length = normal.Length();
     if (!(length > 1e-6f)) {
@@ -272,7 +272,7 @@ void NavMesh::BuildDerivedData() {
             const Vec3& a = polygon->_vertices[i];
             const Vec3& b = polygon->_vertices[(i + 1) % count];
             sum += a;
-            normal += Vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+            normal += NavGeometry::NormalShare(a, b);
             twiceArea += a.x * b.z - b.x * a.z;
             polygon->_minX = std::min(polygon->_minX, a.x);
             polygon->_maxX = std::max(polygon->_maxX, a.x);
@@ -464,12 +464,10 @@ void NavMesh::BuildSearchGraph() {
     for (const NavPolygon* polygon : _polygons) {
         SearchPolygon& record = _searchPolygons[polygon->_index];
         record.firstLink = static_cast<int>(_searchLinks.size());
-        record.depth = polygon->_depth;
-        record.clearance = polygon->_clearance;
         for (const NavEdge* edge : polygon->_edges) {
             if (const NavPolygon* next = edge->GetOtherPolygon(polygon)) {
-                _searchLinks.push_back(
-                    {next->_index, edge->_index, next->_region->_index, edge->_width, edge->_point});
+                _searchLinks.push_back({next->_index, edge->_index, next->_region->_index, edge->_width,
+                                        next->_clearance, next->_depth, edge->_point});
             }
         }
         record.linkCount = static_cast<int>(_searchLinks.size()) - record.firstLink;

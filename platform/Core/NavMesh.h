@@ -71,6 +71,12 @@ public:
     const Vec3& GetBMax() const { return _bmax; }
     /// Changes whenever the mesh's content changes (searches in progress on the old content are cleared).
     std::uint64_t GetSerial() const { return _serial; }
+    /// Whether an agent of this width and draught (minus the draught; 0 or more: none) fits limits of
+    /// this clearance and depth (negative: unlimited).
+    static bool LimitsAdmit(float clearance, float depth, float width, float draught) {
+        return (width <= 0.0f || clearance < 0.0f || clearance >= width) &&
+               (draught >= 0.0f || depth < 0.0f || depth >= -draught);
+    }
     /// True when the vertex (index in the file) lies on the mesh's outline.
     bool IsOutlineVertex(int vertexIndex) const;
     /// True when the polygon belongs to this mesh.
@@ -136,24 +142,20 @@ public:
 private:
     friend class PathSearch;
 
-    /// A polygon's limits and its ways out, laid out flat for the searches.
+    /// A polygon's ways out, laid out flat for the searches.
     struct SearchPolygon {
         int firstLink = 0;
         int linkCount = 0;
-        float depth = -1.0f;
-        float clearance = -1.0f;
-        bool Admits(float width, float draught) const {
-            return (width <= 0.0f || clearance < 0.0f || clearance >= width) &&
-                   (draught >= 0.0f || depth < 0.0f || depth >= -draught);
-        }
     };
-    /// One way out of a polygon: the neighbour, the edge, the neighbour's region, the edge's width and
-    /// the point where the search crosses it.
+    /// One way out of a polygon: the neighbour with its region and limits, the edge with its width, and
+    /// the point where the search crosses it (all in one record, so a search step reads one place).
     struct SearchLink {
         int neighbour = -1;
         int edge = -1;
         int region = -1;
         float width = 0.0f;
+        float neighbourClearance = -1.0f;
+        float neighbourDepth = -1.0f;
         Vec3 crossing;
     };
 

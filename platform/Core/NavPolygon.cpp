@@ -5,6 +5,7 @@
 #include "Core/EngineRandom.h"
 #include "Core/NavEdge.h"
 #include "Core/NavGeometry.h"
+#include "Core/NavMesh.h"
 
 namespace Core {
 namespace {
@@ -95,9 +96,7 @@ OrloMathLib::Vec3 NavPolygon::GetRandomPoint() const {
 }
 
 bool NavPolygon::Admits(float width, float depth) const {
-    const bool wideEnough = width <= 0.0f || _clearance < 0.0f || _clearance >= width;
-    const bool deepEnough = depth >= 0.0f || _depth < 0.0f || _depth >= -depth;
-    return wideEnough && deepEnough;
+    return NavMesh::LimitsAdmit(_clearance, _depth, width, depth);
 }
 
 }  // namespace Core

@@ -201,17 +201,31 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
     const float width = path->_width;
     const float depth = path->_depth;
     const int goalIndex = search.goalPolygon->GetIndex();
-    const float weight = search.restricted ? NavMesh::kRegionHeuristicWeight : 1.0f;
+    float weight = search.restricted ? NavMesh::kRegionHeuristicWeight : 1.0f;
     SearchBudget budget(path->_timeBudget);
     int expandedThisCall = 0;
-    while (!nodes.open.empty()) {
+    for (;;) {
+        if (nodes.open.empty()) {
+            if (!search.restricted) {
+                break;
+            }
+            // The regions alone do not connect start and destination for this agent (a narrow or shallow
+            // part inside a region): search the whole mesh instead.
+            const int expandedSoFar = search.expanded;
+            Begin(search, PathSearchKind::Polygons, mesh, nodes, mesh._polygons.size());
+            search.expanded = expandedSoFar;
+            search.restricted = false;
+            weight = 1.0f;
+            Relax(nodes, search.startPolygon->GetIndex(), 0.0f, -1, -1, path->_start, path->_destination,
+                  weight);
+        }
         if (budget.Exhausted(expandedThisCall)) {
             path->_expandedNodes = search.expanded;
             return path->_state = State::InProgress;
         }
         const int current = PopOpen(nodes);
         if (current < 0) {
-            break;
+            continue;
         }
         ++search.expanded;
         ++expandedThisCall;
@@ -244,7 +258,7 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
                 continue;
             }
             if ((width > 0.0f && link.width < width) ||
-                !mesh._searchPolygons[link.neighbour].Admits(width, depth)) {
+                !NavMesh::LimitsAdmit(link.neighbourClearance, link.neighbourDepth, width, depth)) {
                 continue;
             }
             Relax(nodes, link.neighbour, costHere + NavGeometry::Distance(entryHere, link.crossing), current,

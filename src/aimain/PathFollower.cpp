@@ -333,6 +333,11 @@ void PathFollower::EnterRegionEntry() {
     if (!IsNodeReached()) {
         return;
     }
+    // The search in the next region starts from the polygon just entered, when the agent is in it.
+    if (currentNode->GetPolygon() != nullptr &&
+        Core::NavMesh::IsPointInPolygon(GetPosition(), currentNode->GetPolygon())) {
+        startPolygon = currentNode->GetPolygon();
+    }
     ++regionIndex;
     SetState(regionIndex >= regions.size() ? kError : kMoveThroughRegion);
 }

@@ -615,9 +615,9 @@ int Aco_AIMainCC::RunAddPointToRADArea() {
         if (const int result = ReadEnum(6, CustomEnumMode::RADPointType, pointType)) {
             return result;
         }
-        const bool done = DeployerCommands::AddPointToArea(main, areaName, areaLocation, areaRadius,
-                                                           pointLocation, pointYaw, pointType);
-        return done ? kResultDone : ShowNoDeployer();
+        DeployerCommands::AddPointToArea(main, areaName, areaLocation, areaRadius, pointLocation, pointYaw,
+                                         pointType);
+        return kResultDone;
     });
 }
 
@@ -626,8 +626,8 @@ int Aco_AIMainCC::RunAddAgentToRADArea() {
     if (const int result = ReadRef(0, agent)) {
         return result;
     }
-    return DeployerCommands::AddAgentToArea(*agent, CE_GetStringPointer(1, "")) ? kResultDone
-                                                                                : ShowNoDeployer();
+    DeployerCommands::AddAgentToArea(*agent, CE_GetStringPointer(1, ""));
+    return kResultDone;
 }
 
 int Aco_AIMainCC::RunAddAgentToAllRADAreas() {
@@ -635,12 +635,8 @@ int Aco_AIMainCC::RunAddAgentToAllRADAreas() {
     if (const int result = ReadRef(0, agent)) {
         return result;
     }
-    return DeployerCommands::AddAgentToAllAreas(*agent) ? kResultDone : ShowNoDeployer();
-}
-
-int Aco_AIMainCC::ShowNoDeployer() {
-    ShowMessage("NoRandomAgentDeployer");
-    return kResultRefused;
+    DeployerCommands::AddAgentToAllAreas(*agent);
+    return kResultDone;
 }
 
 void Aco_AIMainCC::SetOrResetRef(Aco_CoreRef& link, Core::RefSupport* ref) {

@@ -117,8 +117,6 @@ private:
     int ShowLinkMissing(unsigned link);
     int ShowLinkInvalid(unsigned link);
     void ShowMessage(const char* message);
-    /// The deployer commands' answer while the module has no deployer: 1 with a message.
-    int ShowNoDeployer();
 
     CCEventListener* _listener = nullptr;
 };

@@ -1,22 +1,21 @@
 #include "main/DeployerCommands.h"
 
-// The deployer's areas and points come with the path follower; until they exist no area can be
-// created or joined, and every call says so.
+#include "aimain/AIAgentBase.h"
+#include "aimain/AIMainBase.h"
 
 namespace DeployerCommands {
 
-bool AddPointToArea(AIMainBase& /*main*/, const std::string& /*areaName*/,
-                    const OrloMathLib::Vec3& /*areaLocation*/, float /*areaRadius*/,
-                    const OrloMathLib::Vec3& /*pointLocation*/, float /*pointYaw*/, int /*pointType*/) {
-    return false;
+void AddPointToArea(AIMainBase& main, const std::string& areaName, const OrloMathLib::Vec3& areaLocation,
+                    float areaRadius, const OrloMathLib::Vec3& pointLocation, float pointYaw, int pointType) {
+    main.GetOrCreateArea(areaName, areaLocation, areaRadius)->AddPoint(pointType, pointLocation, pointYaw);
 }
 
-bool AddAgentToArea(AIAgentBase& /*agent*/, const std::string& /*areaName*/) {
-    return false;
+void AddAgentToArea(AIAgentBase& agent, const std::string& areaName) {
+    RADMain::AddAgentToArea(&agent, areaName);
 }
 
-bool AddAgentToAllAreas(AIAgentBase& /*agent*/) {
-    return false;
+void AddAgentToAllAreas(AIAgentBase& agent) {
+    RADMain::AddAgentToAllAreas(&agent);
 }
 
 }  // namespace DeployerCommands

@@ -19,6 +19,7 @@
 #include "Core/Scenario.h"
 #include "aimain/AIAgent.h"
 #include "aimain/AIMain.h"
+#include "aimain/DeployArea.h"
 #include "aimain/EventThrower.h"
 #include "main/AIMainTypes.h"
 #include "main/Aco_AIMainCC.h"
@@ -743,27 +744,44 @@ TEST_F(AIMainCCTest, ACopyNeverSharesTheListener) {
     EXPECT_EQ(0, channel.UnregisterEventListener());
 }
 
-TEST_F(AIMainCCTest, DeployerCommandsCheckTheirLinks) {
-    Core::SceneObject* boat = AddObject("boat");
-    ChannelTestAgent agent(boat);
+TEST_F(AIMainCCTest, DeployerCommandsCheckTheirLinksAndFillTheAreas) {
     Aco_AIMainCC addPoint;
-    MainFor(addPoint, 900);
+    ChannelTestMain* main = MainFor(addPoint, 900);
     Link<Aco_StringChannel>(addPoint, 1, "Harbour");
     Link<Aco_VectorChannel>(addPoint, 2, OrloMathLib::Vec3{100, 0, 100});
+    Link<Aco_FloatChannel>(addPoint, 3)->SetFloat(250.0f);
+    Link<Aco_VectorChannel>(addPoint, 4, OrloMathLib::Vec3{120, 0, 90});
     EXPECT_EQ(105, Run(addPoint));  // "PointType" must be connected
     Link<Aco_StringChannel>(addPoint, 6, "Spawn");
     EXPECT_EQ(106, Run(addPoint));
     Link<Aco_CustomEnum>(addPoint, 6, 1.0f, CustomEnumMode::RADPointType);
-    EXPECT_EQ(1, Run(addPoint));
-    EXPECT_EQ("AIMainCC_AddPointToRADArea.CGR[].Channel[AIMainCC_AddPointToRADArea].NoRandomAgentDeployer",
-              Messages().back());
+    EXPECT_EQ(0, Run(addPoint));
+    const DeployArea* harbour = main->FindArea("Harbour");
+    ASSERT_NE(harbour, nullptr);
+    EXPECT_FLOAT_EQ(harbour->GetRadius(), 250.0f);
+    ASSERT_EQ(harbour->GetPoints().size(), 1u);
+    EXPECT_TRUE(harbour->GetPoints()[0].isSpawn);
+    EXPECT_FLOAT_EQ(harbour->GetPoints()[0].position.x, 120.0f);
 
+    // An agent of no main joins nothing; one of the main joins the named area, or all of them.
+    Core::SceneObject* boat = AddObject("boat");
+    ChannelTestAgent loose(boat);
+    ChannelTestAgent member(boat);
+    member.SetRADMain(main);
+    main->GetOrCreateArea("Roads", {}, 50.0f);
     for (unsigned mode : {901u, 902u}) {
-        Aco_AIMainCC channel;
-        channel.SetCurrentMode(mode);
-        EXPECT_EQ(105, Run(channel));
-        LinkRef(channel, 0, &agent);
-        EXPECT_EQ(1, Run(channel));
+        for (ChannelTestAgent* agent : {&loose, &member}) {
+            Aco_AIMainCC channel;
+            channel.SetCurrentMode(mode);
+            EXPECT_EQ(105, Run(channel));
+            LinkRef(channel, 0, agent);
+            if (mode == 901u) {
+                Link<Aco_StringChannel>(channel, 1, "Harbour");
+            }
+            EXPECT_EQ(0, Run(channel));
+        }
+        EXPECT_EQ(harbour->GetAgents(), (std::vector<RADAgent*>{&member}));
+        EXPECT_EQ(main->FindArea("Roads")->GetAgents().size(), mode == 902u ? 1u : 0u);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Core/ErrorLog.h"
 #include "Core/NavMesh.h"
 #include "GridMesh.h"
+#include "MeshChecks.h"
 
 namespace {
 
@@ -17,29 +18,6 @@ protected:
         Core::ErrorLog::Clear();
     }
 };
-
-/// Every inner edge joins exactly two polygons that list it, and each polygon lists its neighbours.
-void ExpectConsistentTopology(const NavMesh& mesh) {
-    for (const Core::NavEdge* edge : mesh.GetNavEdges()) {
-        ASSERT_NE(edge->GetPolygon(0), nullptr);
-        for (int side = 0; side < 2; ++side) {
-            const Core::NavPolygon* polygon = edge->GetPolygon(side);
-            if (polygon == nullptr) {
-                continue;
-            }
-            const auto& edges = polygon->GetEdges();
-            EXPECT_EQ(1, std::count(edges.begin(), edges.end(), edge));
-        }
-        if (!edge->IsBoundary()) {
-            EXPECT_NE(edge->GetPolygon(0), edge->GetPolygon(1));
-            EXPECT_TRUE(NavMesh::ListContainsPoly(edge->GetPolygon(0)->GetNeighbours(), edge->GetPolygon(1)));
-        }
-    }
-    for (const Core::NavPolygon* polygon : mesh.GetPolygons()) {
-        EXPECT_GT(polygon->GetNormal().y, 0.0f);
-        EXPECT_TRUE(NavMesh::IsPointInPolygon(polygon->GetCentre(), polygon));
-    }
-}
 
 TEST_F(NavMeshLoad, ReadsObjFormsGroupsAndLimits) {
     // Negative indices, v/vt/vn forms, a clockwise and a counter-clockwise face, two groups, limits.
@@ -84,7 +62,7 @@ TEST_F(NavMeshLoad, ReadsObjFormsGroupsAndLimits) {
     EXPECT_TRUE(shared->IsEntrance());
     // Clearance 12 limits the 10 m wide edge to 10, the square's own limit applies to its other sides.
     EXPECT_FLOAT_EQ(10.0f, shared->GetWidth());
-    ExpectConsistentTopology(*mesh);
+    NavTest::ExpectConsistentTopology(*mesh);
     EXPECT_TRUE(Core::ErrorLog::Lines().empty());
 }
 
@@ -97,7 +75,7 @@ TEST_F(NavMeshLoad, FileWithoutGroupsIsCutIntoCompactConnectedRegions) {
     auto mesh = NavMesh::LoadObjText(grid.Text(), "grid.obj");
     ASSERT_TRUE(mesh);
     EXPECT_EQ(60u * 40u - 39u, mesh->GetPolygons().size());
-    ExpectConsistentTopology(*mesh);
+    NavTest::ExpectConsistentTopology(*mesh);
     const auto& regions = mesh->GetRegions();
     EXPECT_GE(regions.size(), 10u);
     EXPECT_TRUE(mesh->IsOptimized());

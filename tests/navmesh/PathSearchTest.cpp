@@ -6,6 +6,7 @@
 #include "Core/NavMesh.h"
 #include "Core/Path.h"
 #include "GridMesh.h"
+#include "MeshChecks.h"
 
 namespace {
 
@@ -70,31 +71,6 @@ protected:
     std::unique_ptr<NavMesh> mesh;
 };
 
-/// Checks a polygon path: adjacent polygons, each node on the edge between them, bound to the polygon
-/// entered, its point on the edge and wide enough for the agent.
-void ExpectSoundPath(const NavMesh& mesh, const Path& path, float width) {
-    const auto& polygons = path.GetPolygons();
-    const auto& nodes = path.GetNodes();
-    ASSERT_EQ(polygons.size(), nodes.size() + 1);
-    EXPECT_TRUE(NavMesh::IsPointInPolygon(path.GetStart(), polygons.front()));
-    EXPECT_TRUE(NavMesh::IsPointInPolygon(path.GetDestination(), polygons.back()));
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const Core::NavEdge& node = nodes[i];
-        EXPECT_EQ(polygons[i + 1], node.GetOtherPolygon(polygons[i]));
-        EXPECT_EQ(polygons[i + 1], node.GetPolygon());
-        EXPECT_GE(node.GetWidth(), width);
-        const Vec3 onEdge = NavMesh::GetClosestPoint(node.GetPoint(), node);
-        EXPECT_LT((onEdge - node.GetPoint()).Length(), 1e-3f);
-        // The agent's centre keeps half its width from the walls.
-        Vec3 wall;
-        ASSERT_TRUE(mesh.GetClosestPoint(node.GetPoint(), wall));
-        EXPECT_GE((wall - node.GetPoint()).Length() + 1e-2f, 0.5f * width);
-        if (i > 0) {
-            EXPECT_GE(node.GetCostFromStart(), nodes[i - 1].GetCostFromStart());
-        }
-    }
-}
-
 TEST_F(PathSearchTest, PolygonPathsAreSoundStraightAndPickTheGapTheAgentFits) {
     struct Case {
         float width;
@@ -108,7 +84,7 @@ TEST_F(PathSearchTest, PolygonPathsAreSoundStraightAndPickTheGapTheAgentFits) {
         Path path;
         path.SetParameters({105, 0, 15}, {305, 0, 25}, nullptr, nullptr, c.width, 2.0f, c.depth, -1.0f);
         ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&path)) << c.width;
-        ExpectSoundPath(*mesh, path, c.width);
+        NavTest::ExpectSoundPath(*mesh, path, c.width, 0.5f * c.width);
         bool wideGap = false;
         for (const Core::NavEdge& node : path.GetNodes()) {
             wideGap = wideGap || node.GetPoint().z > 100.0f;
@@ -127,7 +103,7 @@ TEST_F(PathSearchTest, PolygonPathsAreSoundStraightAndPickTheGapTheAgentFits) {
     // Around the wall corner: length of the two straight legs through the gap's corner (200, 20).
     path.SetParameters({150, 0, 190}, {250, 0, 190}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
     ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&path));
-    ExpectSoundPath(*mesh, path, 0.0f);
+    NavTest::ExpectSoundPath(*mesh, path, 0.0f, 0.0f);
     const float around = 2.0f * std::sqrt(50.0f * 50.0f + 10.0f * 10.0f);
     EXPECT_GE(path.GetLength(), around - 0.01f);
     EXPECT_LT(path.GetLength(), around * 1.01f);
@@ -283,6 +259,33 @@ TEST_F(PathSearchTest, NodesAreWalkedOneByOneAndReplannedFromTheCurrentPolygon) 
     ASSERT_EQ(PathFindState::OK, mesh->FindPathInPolygon(drifted, &path));
     EXPECT_EQ(drifted, path.GetPolygons().front());
     EXPECT_EQ(3u, path.GetNodes().size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PathSearchFallback, RegionSearchLeavesTheRegionsWhenTheyDoNotConnectForTheAgent) {
+    Core::ErrorLog::SetEcho(false);
+    // Region "low" (z < 30) is split by a wall at x 60…70 with a 10 m gap; region "high" above is open.
+    NavTest::GridMesh grid;
+    grid.cellsX = 12;
+    grid.cellsZ = 8;
+    grid.blocked = [](int x, int z) { return x == 6 && (z == 0 || z == 2); };
+    grid.group = [](int, int z) { return z < 3 ? std::string("low") : std::string("high"); };
+    auto mesh = NavMesh::LoadObjText(grid.Text(), "neck.obj");
+    ASSERT_TRUE(mesh);
+    for (const float width : {4.0f, 15.0f}) {
+        Path path;
+        path.SetParameters({15, 0, 15}, {105, 0, 15}, nullptr, nullptr, width, 2.0f, 0.0f, -1.0f);
+        ASSERT_EQ(PathFindState::OK, mesh->FindPreparedPath(&path)) << width;
+        NavTest::ExpectSoundPath(*mesh, path, width, 0.5f * width);
+        bool viaHigh = false;
+        for (const Core::NavPolygon* polygon : path.GetPolygons()) {
+            viaHigh = viaHigh || polygon->GetRegion()->GetName() == "high";
+        }
+        EXPECT_EQ(width > 10.0f, viaHigh) << width;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Core/StaticMeshEntity.h"
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/VesselPathFollower.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "support/FixedPiecesBehavior.h"
 #include "vessels/VesselTestWorld.h"
@@ -182,6 +183,11 @@ TEST_F(AIAgentVesselTest, DebugDescriptionText) {
         "\nIvP: Action (yaw 0.0, sp 0.0, sc -340282346638528859811704183484516925440.00)"
         "\n Number of behaviors: 1 (0 pieces)"
         "\n  - class GoalBehavior(cov 0.0, 0 pieces, priority 1.0, enabled)"
+        "\nPathFollower:"
+        "\n State:Start"
+        "\n Mode:Wait: When finished, just wait"
+        "\n Path width: 340282346638528859811704183484516925440.000"
+        "\n Global goal: 1 of 0"
         "\nVesselControl:"
         "\n Location: 12.0, 0.0, -3.0"
         "\n Yaw: 0.50 TargetYaw: 0.00"
@@ -222,19 +228,32 @@ TEST_F(AIAgentVesselTest, ShipOffTheMeshIsPutBackOntoIt) {
     main.reset();  // the agents go before the mesh
 }
 
-TEST_F(AIAgentVesselTest, StoredStateCarriesTheSpeeds) {
+TEST_F(AIAgentVesselTest, StoredStateCarriesTheSpeedsAndThePath) {
     AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f);
     vessel->control->speed = 3.5f;
     std::string text;
     EXPECT_EQ(0, vessel->Export(CustomEnums::SerializerFlag_Standard, text, 0));
     EXPECT_EQ(
-        "<AIAgent>\n\t<PreferredSpeed>12</PreferredSpeed>\n\t<CurrentSpeed>3.5</CurrentSpeed>\n</AIAgent>\n",
+        "<AIAgent>\n\t<PreferredSpeed>12</PreferredSpeed>\n\t<CurrentSpeed>3.5</CurrentSpeed>\n"
+        "\t<FirstGlobalGoalYaw>0</FirstGlobalGoalYaw>\n"
+        "\t<PathFollower PathState=\"0\" PathFollowMode=\"4\" GlobalGoalIterator=\"0\">\n\t</PathFollower>\n"
+        "</AIAgent>\n",
         text);
     std::string stored =
-        "<AIAgent>\n\t<PreferredSpeed>9</PreferredSpeed>\n\t<CurrentSpeed>2</CurrentSpeed>\n</AIAgent>\n";
+        "<AIAgent>\n\t<PreferredSpeed>9</PreferredSpeed>\n\t<CurrentSpeed>2</CurrentSpeed>\n"
+        "\t<FirstGlobalGoalYaw>1.5</FirstGlobalGoalYaw>\n"
+        "\t<PathFollower PathState=\"0\" PathFollowMode=\"2\" GlobalGoalIterator=\"1\">\n"
+        "\t\t<GlobalGoal>10 0 20</GlobalGoal>\n\t\t<GlobalGoal>30 0 40</GlobalGoal>\n\t</PathFollower>\n"
+        "</AIAgent>\n";
     EXPECT_EQ(0, vessel->Import(CustomEnums::SerializerFlag_Standard, stored));
     EXPECT_FLOAT_EQ(9.0f, vessel->typeRecord->GetPhysicsModel()->GetPreferredSpeed());
     EXPECT_FLOAT_EQ(2.0f, vessel->control->speed);
+    const VesselPathFollower* path = vessel->GetVesselPathFollower();
+    ASSERT_NE(path, nullptr);
+    EXPECT_FLOAT_EQ(1.5f, path->GetFirstGoalYaw());
+    EXPECT_EQ(2, path->GetMode());
+    EXPECT_EQ(1u, path->GetGoalIndex());
+    EXPECT_EQ(path->GetGlobalGoals(), (std::vector<OrloMathLib::Vec3>{{10, 0, 20}, {30, 0, 40}}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,15 +32,15 @@ using OrloMathLib::Vec3;
 struct FakeVessel : PathVessel, RADAgent {
     Vec3 GetPosition() const override { return position; }
     Vec3 GetHeading() const override { return heading; }
-    float GetWidth() const override { return width; }
-    float GetHeight() const override { return 4.0f; }
-    float GetDraught() const override { return draught; }
+    float GetVesselWidth() const override { return width; }
+    float GetVesselHeight() const override { return 4.0f; }
+    float GetVesselDraught() const override { return draught; }
     void PlaceAt(const Vec3& at) override {
         position = at;
         placedAt.push_back(at);
     }
     void SetObjectYaw(float yaw) override { objectYaw = yaw; }
-    void Stop() override { ++stops; }
+    void StopVessel() override { ++stops; }
     RADAgent* GetRADAgent() override { return this; }
     PathFollower* GetPathFollower() const override { return follower; }
 
@@ -215,6 +216,25 @@ TEST_F(VesselPathFollowerTest, CircleSearchesBackToTheFirstGoalWithItsPolygon) {
     EXPECT_NE(path.GetGoalPolygon(), path.FindPolygonOf(b));
 }
 
+TEST_F(VesselPathFollowerTest, RoamDrawsAGoalOnTheMeshAndANewOneOnArrival) {
+    LoadChannel();
+    vessel.position = {50.0f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Roam), {});
+    path.StartPath(0, nullptr);
+    ASSERT_EQ(path.GetGlobalGoals().size(), 1u);
+    const Vec3 first = path.GetGlobalGoals()[0];
+    EXPECT_NE(path.FindPolygonOf(first), nullptr);
+    EXPECT_EQ(path.GetGoalPolygon(), path.FindPolygonOf(first));
+    EXPECT_EQ(path.GetState(), PathFollower::kPathFind);
+    for (int i = 0; i < 600 && path.GetGlobalGoals()[0] == first; ++i) {
+        Sail(1);
+    }
+    ASSERT_EQ(path.GetGlobalGoals().size(), 1u);
+    EXPECT_NE(path.GetGlobalGoals()[0], first);
+    EXPECT_LT((vessel.position - first).HorizontalLength(), 30.0f);
+    EXPECT_FALSE(path.IsLastGoalReached());
+}
+
 TEST_F(VesselPathFollowerTest, AGoalIndexPastTheListSearchesNothing) {
     LoadChannel();
     vessel.position = {50.0f, 0.0f, 150.0f};
@@ -315,6 +335,55 @@ TEST_F(VesselPathFollowerTest, InAWideChannelTheVesselKeepsToStarboard) {
             EXPECT_NEAR(offset, 0.0f, 5.0f);
         }
     }
+}
+
+/// Centre line of the generated channel: x = 400 sin(2π z / 6000), z from 0 to 6000.
+float GeneratedChannelCentreX(float z) {
+    return 400.0f * std::sin(2.0f * 3.14159265f * z / 6000.0f);
+}
+
+/// Signed distance of a point from the generated channel's centre line, positive to port of travel
+/// towards increasing z.
+float GeneratedChannelPortOffset(const Vec3& point) {
+    const float slope =
+        400.0f * 2.0f * 3.14159265f / 6000.0f * std::cos(2.0f * 3.14159265f * point.z / 6000.0f);
+    const Vec3 port = Vec3{-1.0f, 0.0f, slope}.Normalized();
+    return (point - Vec3{GeneratedChannelCentreX(point.z), 0.0f, point.z}).Dot(port);
+}
+
+TEST_F(VesselPathFollowerTest, InTheGeneratedChannelTheVesselKeepsToStarboard) {
+    mesh = Core::NavMesh::LoadObj(SEASIM_SOURCE_DIR "/scenes/meshes/channel.obj");
+    ASSERT_TRUE(mesh);
+    // Up the channel and back down: the bends pull a path to the same banks both ways, so what stays in
+    // the mean is the keeping to one side of travel.
+    const float southZ = 800.0f;
+    const float northZ = 5500.0f;
+    std::vector<float> meanOffsets;
+    for (const bool stayOnStarboard : {true, false}) {
+        configuration->SetBool(VesselKey::PathFollowerStayOnStarboard, stayOnStarboard);
+        float sum = 0.0f;
+        int count = 0;
+        for (const float direction : {1.0f, -1.0f}) {
+            const float fromZ = direction > 0.0f ? southZ : northZ;
+            const float toZ = direction > 0.0f ? northZ : southZ;
+            vessel.position = {GeneratedChannelCentreX(fromZ), 0.0f, fromZ};
+            vessel.heading = {0.0f, 0.0f, direction};
+            VesselPathFollower& path =
+                MakeFollower(kMode(PathFollowMode::Wait), {{GeneratedChannelCentreX(toZ), 0.0f, toZ}});
+            path.StartPath(0, nullptr);
+            std::vector<Vec3> track;
+            ASSERT_LT(Sail(2000, 10.0f, &track), 2000);
+            EXPECT_LT((vessel.position - path.GetGlobalGoals()[0]).HorizontalLength(), 30.0f);
+            for (const Vec3& point : track) {
+                sum += direction * GeneratedChannelPortOffset(point);
+                ++count;
+            }
+        }
+        meanOffsets.push_back(sum / static_cast<float>(count));
+    }
+    // Kept to starboard: about halfway between the middle and the starboard bank; otherwise near the middle.
+    EXPECT_LT(meanOffsets[0], -40.0f);
+    EXPECT_NEAR(meanOffsets[1], 0.0f, 15.0f);
 }
 
 TEST_F(VesselPathFollowerTest, ChannelFlagsFollowTheWidthBandsWithoutZigZag) {

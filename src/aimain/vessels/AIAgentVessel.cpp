@@ -11,6 +11,7 @@
 #include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "aimain/vessels/VesselPathFollower.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "coreframework/Precondition.h"
 #include "coreframework/serializer/TDataChunkPtr.h"
@@ -56,6 +57,12 @@ AIAgentVessel::AIAgentVessel(Core::I3DObject* object, AgentConfiguration* agentC
 AIAgentVessel::~AIAgentVessel() {
     // The helm goes first: its speed-command behaviour tells the command handler when it goes.
     helm.reset();
+    delete _pathFollower;
+    _pathFollower = nullptr;
+}
+
+VesselPathFollower* AIAgentVessel::GetVesselPathFollower() const {
+    return static_cast<VesselPathFollower*>(_pathFollower);
 }
 
 AIMainVessels* AIAgentVessel::GetVesselMain() const {
@@ -90,8 +97,20 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
     if (wants(VesselKey::HasIvP)) {
         helm = std::make_unique<IvPSolver>(this);
     }
-    // The vessel path follower ("HasPathFollower") and the command handler ("HasCommandHandler")
-    // are created here by their own classes; until then the vessel runs without them.
+    if (wants(VesselKey::HasPathFollower)) {
+        Core::NavMesh* navMesh = GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr;
+        if (configuration) {
+            _pathFollower = new VesselPathFollower(navMesh, this, *configuration);
+        } else {
+            // Without a configuration the keys' defaults apply.
+            VesselAgentConfigurationManager defaults;
+            defaults.InitializeKeys();
+            const AgentConfiguration fallback("Default", &defaults, -1);
+            _pathFollower = new VesselPathFollower(navMesh, this, fallback);
+        }
+    }
+    // The command handler ("HasCommandHandler") is created here by its own class; until then the
+    // vessel runs without it.
     if (helm) {
         helm->BuildBehaviours();
     }
@@ -110,6 +129,12 @@ void AIAgentVessel::RegisterSerializedState() {
     if (control) {
         _stateChunks.emplace_back(
             new TDataChunkPtr<float>("CurrentSpeed", &control->speed, 10.0f, DataChunk::kFlagAlwaysWrite));
+        _stateSerializer.AddElement(_stateChunks.back().get());
+    }
+    if (VesselPathFollower* follower = GetVesselPathFollower()) {
+        _stateSerializer.AddChild(follower->GetSerializer());
+        _stateChunks.emplace_back(new TDataChunkPtr<float>(
+            "FirstGlobalGoalYaw", follower->GetFirstGoalYawVariable(), 0.0f, DataChunk::kFlagAlwaysWrite));
         _stateSerializer.AddElement(_stateChunks.back().get());
     }
 }
@@ -179,8 +204,9 @@ void AIAgentVessel::KeepOnNavMesh() {
 }
 
 HelmAction AIAgentVessel::Decide() {
-    // The path follower's and the command handler's updates run first, and a direct action of the
-    // command handler takes the helm's place, once their classes exist.
+    _pathFollower->Update();
+    // The command handler's update runs next, and a direct action of it takes the helm's place,
+    // once its class exists.
     helm->RemoveFinishedBehaviours();
     if (HasCurrentGoal() && PassesPlayerContactTest()) {
         helm->Solve();
@@ -261,13 +287,18 @@ bool AIAgentVessel::MeasureEnvironment(float& /*nearestVessel*/, float& /*neares
 }
 
 bool AIAgentVessel::HasReachedLastGoal() const {
-    // The vessel path follower's last-goal flag, once the follower exists.
-    return false;
+    const VesselPathFollower* follower = GetVesselPathFollower();
+    return follower != nullptr && follower->IsLastGoalReached();
 }
 
-bool AIAgentVessel::GetCurrentPathNode(Vec3& /*node*/) const {
-    // The vessel path follower's current node, once the follower exists.
-    return false;
+bool AIAgentVessel::GetCurrentPathNode(Vec3& node) const {
+    const VesselPathFollower* follower = GetVesselPathFollower();
+    const AdjustedNode* waypoint = follower != nullptr ? follower->GetCurrentNode() : nullptr;
+    if (waypoint == nullptr) {
+        return false;
+    }
+    node = waypoint->targetPoint;
+    return true;
 }
 
 void AIAgentVessel::GetEncounterPartners(std::vector<AIAgentVessel*>& partners) const {
@@ -368,13 +399,55 @@ float AIAgentVessel::GetConfigurationFloat(int key) const {
 }
 
 const WaypointQueue* AIAgentVessel::GetWaypointQueue() const {
-    // The vessel path follower's adjusted nodes, once the follower exists.
-    return nullptr;
+    return GetVesselPathFollower();
 }
 
 float AIAgentVessel::GetPathWidth() const {
-    // The vessel path follower's path width, once the follower exists; unlimited until then.
-    return std::numeric_limits<float>::max();
+    const VesselPathFollower* follower = GetVesselPathFollower();
+    return follower != nullptr ? follower->GetNarrowestGateWidth() : std::numeric_limits<float>::max();
+}
+
+Vec3 AIAgentVessel::GetHeading() const {
+    return control ? control->direction : Vec3{};
+}
+
+float AIAgentVessel::GetVesselWidth() const {
+    return typeRecord ? typeRecord->GetWidth() : 0.0f;
+}
+
+float AIAgentVessel::GetVesselHeight() const {
+    return typeRecord ? typeRecord->GetHeight() : -1.0f;
+}
+
+float AIAgentVessel::GetVesselDraught() const {
+    return typeRecord ? typeRecord->GetDraught() : 0.0f;
+}
+
+void AIAgentVessel::PlaceAt(const Vec3& position) {
+    Core::I3DObject* steered = control ? control->steeredObject : _object;
+    if (control) {
+        control->position = position;
+    }
+    for (Core::I3DObject* object : {steered, _object}) {
+        if (object != nullptr) {
+            object->SetPos(OrloMathLib::Vec3d(position));
+        }
+    }
+}
+
+void AIAgentVessel::SetObjectYaw(float yaw) {
+    Core::I3DObject* steered = control ? control->steeredObject : _object;
+    for (Core::I3DObject* object : {steered, _object}) {
+        if (object != nullptr) {
+            object->SetRot(OrloMathLib::Matrix::RotationAxis({0.0f, 1.0f, 0.0f}, -yaw));
+        }
+    }
+}
+
+void AIAgentVessel::StopVessel() {
+    if (control) {
+        control->speed = 0.0f;
+    }
 }
 
 Behavior* AIAgentVessel::TakeNewSpeedCommandBehavior() {
@@ -421,7 +494,16 @@ std::string AIAgentVessel::GetDebugDescription() const {
     if (helm) {
         text += helm->GetDescription();
     }
-    // The path follower's section joins here once the vessel path follower exists.
+    if (const VesselPathFollower* follower = GetVesselPathFollower()) {
+        text += "\nPathFollower:";
+        text += "\n State:";
+        text += PathFollower::GetStateName(follower->GetState());
+        text += "\n Mode:";
+        text += PathFollower::GetModeText(follower->GetMode());
+        AppendFormatted(text, "\n Path width: %.3lf", double{follower->GetNarrowestGateWidth()});
+        AppendFormatted(text, "\n Global goal: %i of %i", static_cast<int>(follower->GetGoalIndex()) + 1,
+                        static_cast<int>(follower->GetGlobalGoals().size()));
+    }
     if (control) {
         text += "\nVesselControl:";
         AppendFormatted(text, "\n Location: %.1lf, %.1lf, %.1lf", double{control->position.x},

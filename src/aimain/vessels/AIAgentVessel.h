@@ -8,6 +8,7 @@
 #include "aimain/AIAgent.h"
 #include "aimain/EventThrower.h"
 #include "aimain/vessels/HelmAction.h"
+#include "aimain/vessels/PathVessel.h"
 #include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselType.h"
 #include "aimain/vessels/helm/HelmVessel.h"
@@ -18,6 +19,7 @@ class AgentConfiguration;
 class AIMainVessels;
 class CommandHandler;
 class IvPSolver;
+class VesselPathFollower;
 
 namespace CoreHarbor {
 class Ship;
@@ -26,10 +28,13 @@ namespace CoreFramework {
 class DataChunk;
 }
 
-/// One vessel: type record, control, helm, and (when they exist) path follower and command
-/// handler; run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its helm
-/// reads it through the HelmVessel side.
-class AIAgentVessel : public AIAgent<AIAgentVessel>, public EventThrower, public HelmVessel {
+/// One vessel: type record, control, helm, path follower and (when it exists) command handler;
+/// run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its helm reads it
+/// through the HelmVessel side, its path follower through the PathVessel side.
+class AIAgentVessel : public AIAgent<AIAgentVessel>,
+                      public EventThrower,
+                      public HelmVessel,
+                      public PathVessel {
 public:
     /// Level of detail at which every behaviour runs; 0 runs only the goal behaviour.
     static constexpr int kFullDetail = 33;
@@ -68,6 +73,8 @@ public:
     /// True when the vessel is player-driven: its configuration's control is passive.
     bool IsPlayerDriven() const;
     bool HasPathFollower() const { return _pathFollower != nullptr; }
+    /// The path follower as the vessel's own kind; null without one.
+    VesselPathFollower* GetVesselPathFollower() const;
     /// Position of the path node the vessel steers for; false when there is none.
     bool GetCurrentPathNode(OrloMathLib::Vec3& node) const;
     /// The vessels this one is in an encounter with.
@@ -101,6 +108,17 @@ public:
     float GetPathWidth() const override;
     Behavior* TakeNewSpeedCommandBehavior() override;
     void OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) override;
+
+    // The path follower's view of the vessel (the position is the helm's): the control's heading,
+    // the type record's sizes, placing and stopping, and the deployer side.
+    OrloMathLib::Vec3 GetHeading() const override;
+    float GetVesselWidth() const override;
+    float GetVesselHeight() const override;
+    float GetVesselDraught() const override;
+    void PlaceAt(const OrloMathLib::Vec3& position) override;
+    void SetObjectYaw(float yaw) override;
+    void StopVessel() override;
+    RADAgent* GetRADAgent() override { return this; }
 
     std::unique_ptr<VesselType> typeRecord;
     std::unique_ptr<VesselControl> control;

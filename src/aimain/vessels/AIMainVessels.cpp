@@ -90,7 +90,7 @@ void AIMainVessels::StartCycle(bool updateEveryAgent, float dt) {
 }
 
 void AIMainVessels::UpdateDeployer() {
-    // The random agent deployer's update runs here once the deployer exists.
+    UpdateDeployment();
 }
 
 void AIMainVessels::SetEncounterTable(std::unique_ptr<VesselEncounterTable> table) {

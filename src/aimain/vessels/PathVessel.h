@@ -15,17 +15,17 @@ public:
     virtual OrloMathLib::Vec3 GetPosition() const = 0;
     /// The control's unit heading (horizontal).
     virtual OrloMathLib::Vec3 GetHeading() const = 0;
-    virtual float GetWidth() const = 0;
-    virtual float GetHeight() const = 0;
+    virtual float GetVesselWidth() const = 0;
+    virtual float GetVesselHeight() const = 0;
     /// Positive metres below the water line.
-    virtual float GetDraught() const = 0;
+    virtual float GetVesselDraught() const = 0;
 
     /// Sets the control's position and places the agent's object there.
     virtual void PlaceAt(const OrloMathLib::Vec3& position) = 0;
     /// Turns the agent's object to the yaw (a rotation about the vertical axis by −yaw).
     virtual void SetObjectYaw(float yaw) = 0;
     /// Sets the control's speed to 0.
-    virtual void Stop() = 0;
+    virtual void StopVessel() = 0;
     /// The agent's deployer side, or null.
     virtual RADAgent* GetRADAgent() = 0;
 };

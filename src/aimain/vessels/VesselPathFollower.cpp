@@ -5,7 +5,10 @@
 
 #include "Core/EngineClock.h"
 #include "Core/NavEdge.h"
+#include "Core/NavGeometry.h"
 #include "Core/NavMesh.h"
+#include "Core/NavPolygon.h"
+#include "Core/NavRegion.h"
 #include "Core/Path.h"
 #include "CustomEnums/PathFollowMode.h"
 #include "aimain/DeployArea.h"
@@ -29,6 +32,14 @@ Vec3 OnWater(const Vec3& point) {
 
 float HorizontalDistance(const Vec3& a, const Vec3& b) {
     return (a - b).HorizontalLength();
+}
+
+/// The point halfway between a gate's middle and its end on the starboard side of travel.
+Vec3 StarboardHalfPoint(const Gate& gate, const Vec3& travel) {
+    const Vec3 middle = (gate.endOne + gate.endTwo) * 0.5f;
+    const Vec3 port{-travel.z, 0.0f, travel.x};
+    const Vec3& starboardEnd = OnWater(gate.endOne - middle).Dot(port) < 0.0f ? gate.endOne : gate.endTwo;
+    return (middle + starboardEnd) * 0.5f;
 }
 
 }  // namespace
@@ -59,15 +70,15 @@ Vec3 VesselPathFollower::GetPosition() const {
 }
 
 float VesselPathFollower::GetPathWidth() const {
-    return agent != nullptr ? agent->GetWidth() : 0.0f;
+    return agent != nullptr ? agent->GetVesselWidth() : 0.0f;
 }
 
 float VesselPathFollower::GetPathHeight() const {
-    return agent != nullptr ? agent->GetHeight() : -1.0f;
+    return agent != nullptr ? agent->GetVesselHeight() : -1.0f;
 }
 
 float VesselPathFollower::GetPathDepth() const {
-    return agent != nullptr ? -agent->GetDraught() : 0.0f;
+    return agent != nullptr ? -agent->GetVesselDraught() : 0.0f;
 }
 
 void VesselPathFollower::Teleport(float x, float /*y*/, float z) {
@@ -86,7 +97,7 @@ void VesselPathFollower::OnPatrol() {
     Teleport(first.x, first.y, first.z);
     if (agent != nullptr) {
         agent->SetObjectYaw(firstGoalYaw);
-        agent->Stop();
+        agent->StopVessel();
     }
 }
 
@@ -128,7 +139,7 @@ void VesselPathFollower::OnUseRAD() {
         if (area->PickSpawnPoint(deployed, spawn, yaw, afresh, nullptr)) {
             Teleport(spawn.x, spawn.y, spawn.z);
             agent->SetObjectYaw(yaw);
-            agent->Stop();
+            agent->StopVessel();
             startPolygon = FindPolygonOf(GetPosition());
         }
     }
@@ -188,6 +199,23 @@ std::vector<const Core::NavEdge*> VesselPathFollower::UpcomingNodes() const {
     return upcoming;
 }
 
+bool VesselPathFollower::IsInRegionOf(const Core::NavPolygon* polygon) const {
+    if (polygon == nullptr) {
+        return true;
+    }
+    const Vec3 position = GetPosition();
+    if (Core::NavMesh::IsPointInPolygon(position, polygon)) {
+        return true;
+    }
+    const Core::NavPolygon* under = FindPolygonOf(position);
+    return under != nullptr && under->GetRegion() == polygon->GetRegion();
+}
+
+bool VesselPathFollower::IsRegionEntry(const Core::NavEdge* node) const {
+    return std::any_of(regions.begin(), regions.end(),
+                       [node](const auto& entry) { return entry.get() == node; });
+}
+
 void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEdge*>& upcoming) {
     // After a pass the front is the node left behind.
     if (nodeReached && !adjustedNodes.empty() &&
@@ -199,7 +227,8 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
     std::size_t kept = 0;
     while (kept < adjustedNodes.size() && kept < upcoming.size() &&
            HorizontalDistance(adjustedNodes[kept].sourcePoint, upcoming[kept]->GetPoint()) <=
-               kSameNodeTolerance) {
+               kSameNodeTolerance &&
+           adjustedNodes[kept].isRegionEntry == IsRegionEntry(upcoming[kept])) {
         ++kept;
     }
     adjustedNodes.resize(kept);
@@ -211,17 +240,31 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
          HorizontalDistance(adjustedNodes.back().targetPoint, position) < adjustedNodeConstructionDistance)) {
         const Core::NavEdge& node = *upcoming[adjustedNodes.size()];
         AdjustedNode waypoint;
-        waypoint.gate.endOne = node.GetStart();
-        waypoint.gate.endTwo = node.GetEnd();
+        waypoint.crossing.endOne = node.GetStart();
+        waypoint.crossing.endTwo = node.GetEnd();
+        waypoint.gate = waypoint.crossing;
         waypoint.sourcePoint = node.GetPoint();
         waypoint.targetPoint = node.GetPoint();
         waypoint.polygon = node.GetPolygon();
+        waypoint.isRegionEntry = IsRegionEntry(&node);
+        const Vec3 from = adjustedNodes.empty() ? position : adjustedNodes.back().sourcePoint;
+        waypoint.leg = HorizontalDistance(waypoint.sourcePoint, from);
+        // Nodes close together (edges meeting near one corner) say little about the way on: a short
+        // leg keeps the direction of the one before.
+        if (waypoint.leg >= kSteeringMergeDistance || (adjustedNodes.empty() && waypoint.leg > 0.0f)) {
+            waypoint.travel = OnWater(waypoint.sourcePoint - from).Normalized();
+        } else if (!adjustedNodes.empty()) {
+            waypoint.travel = adjustedNodes.back().travel;
+        } else if (agent != nullptr) {
+            waypoint.travel = OnWater(agent->GetHeading()).Normalized();
+        }
+        MeasureCrossSection(waypoint);
         adjustedNodes.push_back(waypoint);
         SteerWaypoint(adjustedNodes.size() - 1);
     }
     pathWidth = FLT_MAX;
     for (const AdjustedNode& waypoint : adjustedNodes) {
-        const float width = HorizontalDistance(waypoint.gate.endOne, waypoint.gate.endTwo);
+        const float width = HorizontalDistance(waypoint.crossing.endOne, waypoint.crossing.endTwo);
         if (width > 0.0f) {
             pathWidth = std::min(pathWidth, width);
         }
@@ -231,33 +274,33 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
 void VesselPathFollower::SteerWaypoint(std::size_t index) {
     AdjustedNode& waypoint = adjustedNodes[index];
     AdjustedNode* predecessor = index > 0 ? &adjustedNodes[index - 1] : nullptr;
-    const Vec3 from = predecessor != nullptr ? predecessor->sourcePoint : GetPosition();
-    const float width = HorizontalDistance(waypoint.gate.endOne, waypoint.gate.endTwo);
-    // Hysteresis: a run of channel waypoints keeps its flag over the wider band, so that edges
-    // near a bound do not flag every other waypoint.
+    const Vec3& travel = waypoint.travel;
+
+    const Gate& crossSection = waypoint.crossSection;
+    const float width = HorizontalDistance(crossSection.endOne, crossSection.endTwo);
+    const bool isGoal = HorizontalDistance(waypoint.crossing.endOne, waypoint.crossing.endTwo) <= 0.0f;
+    // Hysteresis: a run of channel waypoints keeps its flag over the wider band, so that widths near a
+    // bound do not flag every other waypoint.
     const bool inBand = predecessor != nullptr && predecessor->channelFlag
                             ? starboardLowerBoundZigZag < width && width < starboardUpperBoundZigZag
                             : starboardLowerBound < width && width < starboardUpperBound;
-    waypoint.channelFlag = stayOnStarboard && inBand;
+    waypoint.channelFlag = stayOnStarboard && !isGoal && inBand;
 
-    Vec3 travel = OnWater(waypoint.sourcePoint - from);
-    if (travel.HorizontalLength() <= 0.0f && agent != nullptr) {
-        travel = OnWater(agent->GetHeading());
-    }
-    travel = travel.Normalized();
+    waypoint.gate = waypoint.crossing;
+    waypoint.targetPoint = waypoint.sourcePoint;
+    // The polygon the edge leads into lies wholly beyond the edge's line; the next waypoint need not
+    // (on a triangulated mesh the line through an edge can pass beyond it).
+    waypoint.beyond = waypoint.polygon != nullptr ? waypoint.polygon->GetCentre() : waypoint.sourcePoint;
     if (waypoint.channelFlag) {
-        const Vec3 middle = (waypoint.gate.endOne + waypoint.gate.endTwo) * 0.5f;
-        const Vec3 port{-travel.z, 0.0f, travel.x};
-        const Vec3 starboardEnd = OnWater(waypoint.gate.endOne - middle).Dot(port) < 0.0f
-                                      ? waypoint.gate.endOne
-                                      : waypoint.gate.endTwo;
-        waypoint.targetPoint = (middle + starboardEnd) * 0.5f;
-    } else {
-        waypoint.targetPoint = waypoint.sourcePoint;
+        // A region entry keeps its edge: the vessel has to cross that very edge into the next region.
+        if (!waypoint.isRegionEntry) {
+            waypoint.gate = crossSection;
+            waypoint.beyond = waypoint.sourcePoint + travel * kSteeringMergeDistance;
+        }
+        waypoint.targetPoint = StarboardHalfPoint(waypoint.gate, travel);
     }
-    const float leg = HorizontalDistance(waypoint.sourcePoint, from);
     waypoint.approachMargin =
-        std::min(0.1f * leg, kSteeringMergeDistance) * (waypoint.channelFlag ? 5.0f : 1.0f);
+        std::min(0.1f * waypoint.leg, kSteeringMergeDistance) * (waypoint.channelFlag ? 5.0f : 1.0f);
 
     if (predecessor != nullptr &&
         HorizontalDistance(predecessor->targetPoint, waypoint.targetPoint) < kSteeringMergeDistance) {
@@ -265,33 +308,86 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
     }
 }
 
-void VesselPathFollower::ReevaluateAdjustedNodes() {
-    for (std::size_t i = 0; i < adjustedNodes.size(); ++i) {
-        adjustedNodes[i].targetPoint = adjustedNodes[i].sourcePoint;
+void VesselPathFollower::MeasureCrossSection(AdjustedNode& waypoint) const {
+    waypoint.crossSection = waypoint.crossing;
+    if (!stayOnStarboard || HorizontalDistance(waypoint.crossing.endOne, waypoint.crossing.endTwo) <= 0.0f) {
+        return;
     }
+    // The width that counts is the water's across the direction of travel: on a mesh whose edges span
+    // the channel that is the crossing edge itself, on a finer mesh the edge is only part of it.
+    const Vec3 port{-waypoint.travel.z, 0.0f, waypoint.travel.x};
+    const Core::NavPolygon* polygon =
+        waypoint.polygon != nullptr ? waypoint.polygon : FindPolygonOf(waypoint.sourcePoint);
+    const float toPort = ReachAcross(polygon, waypoint.sourcePoint, port, starboardUpperBoundZigZag);
+    const float toStarboard = ReachAcross(polygon, waypoint.sourcePoint, -port, starboardUpperBoundZigZag);
+    waypoint.crossSection.endOne = waypoint.sourcePoint - port * toStarboard;
+    waypoint.crossSection.endTwo = waypoint.sourcePoint + port * toPort;
+}
+
+float VesselPathFollower::ReachAcross(const Core::NavPolygon* polygon, const Vec3& point,
+                                      const Vec3& direction, float maxReach) const {
+    constexpr int kMaxPolygons = 256;
+    // Past a side the walk looks a little further on for the next polygon, so that a line through a
+    // corner finds its way on.
+    constexpr float kStepPast = 0.1f;
+    const Vec3 far = point + direction * maxReach;
+    float reached = 0.0f;
+    for (int step = 0; step < kMaxPolygons && polygon != nullptr; ++step) {
+        // The line leaves a convex polygon through the side it crosses farthest along.
+        float exit = -1.0f;
+        const std::vector<Vec3>& corners = polygon->GetVertices();
+        for (std::size_t side = 0; side < corners.size(); ++side) {
+            float along = 0.0f;
+            float onSide = 0.0f;
+            if (Core::NavGeometry::SegmentsCrossXZ(point, far, corners[side],
+                                                   corners[(side + 1) % corners.size()], along, onSide)) {
+                exit = std::max(exit, along);
+            }
+        }
+        if (exit >= 1.0f) {
+            return maxReach;
+        }
+        // A polygon the line only touches (the one the walk starts in, say) leaves it where it was.
+        const float exitDistance = std::max(exit * maxReach, reached);
+        const Core::NavPolygon* next = FindPolygonOf(point + direction * (exitDistance + kStepPast));
+        if (next == nullptr || next == polygon) {
+            return exitDistance;
+        }
+        reached = exitDistance;
+        polygon = next;
+    }
+    return reached;
+}
+
+void VesselPathFollower::ReevaluateAdjustedNodes() {
     for (std::size_t i = 0; i < adjustedNodes.size(); ++i) {
         SteerWaypoint(i);
     }
 }
 
-bool VesselPathFollower::HasPassed(const Core::NavEdge& node, const Vec3& reference) const {
+bool VesselPathFollower::HasPassed(const Gate& gate, const Vec3& reference) const {
     if (agent == nullptr) {
         return false;
     }
     const Vec3 lookAhead = OnWater(agent->GetPosition() + agent->GetHeading() * kLookAheadDistance);
-    const Vec3 endOne = OnWater(node.GetStart());
-    const Vec3 along = endOne - OnWater(node.GetEnd());
+    const Vec3 endOne = OnWater(gate.endOne);
+    const Vec3 along = endOne - OnWater(gate.endTwo);
     const Vec3 aheadSide = (lookAhead - endOne).Cross(along);
     const Vec3 referenceSide = (OnWater(reference) - endOne).Cross(along);
     return aheadSide.Dot(referenceSide) > 0.0f;
 }
 
 bool VesselPathFollower::DecideReached(const std::vector<const Core::NavEdge*>& upcoming) const {
-    if (adjustedNodes.size() >= 2) {
-        return HasPassed(*currentNode, adjustedNodes[1].targetPoint);
-    }
-    if (upcoming.size() >= 2) {
-        return HasPassed(*currentNode, upcoming[1]->GetPoint());
+    if (adjustedNodes.size() >= 2 || upcoming.size() >= 2) {
+        const AdjustedNode& front = adjustedNodes.front();
+        if (IsRegionEntry(currentNode)) {
+            // The entry into the next region must be crossed into that region: the search beyond it
+            // starts there.
+            return HasPassed(front.crossing, front.beyond) && IsInRegionOf(front.polygon);
+        }
+        // Passed, or come as close to its target point as its approach margin allows.
+        return HasPassed(front.gate, front.beyond) ||
+               HorizontalDistance(GetPosition(), front.targetPoint) < front.approachMargin;
     }
     if (adjustedNodes.empty()) {
         return true;

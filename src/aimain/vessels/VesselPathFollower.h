@@ -18,8 +18,23 @@ class RADAgent;
 struct AdjustedNode : Waypoint {
     /// Point of the path node (or region entry) it was built from.
     OrloMathLib::Vec3 sourcePoint;
-    /// Room the vessel may take when approaching it: a tenth of the leg, at most 25 m, five times
-    /// that for channel waypoints.
+    /// The node's crossing edge. A channel waypoint's gate is instead the channel's cross-section
+    /// through the source point, square to the direction of travel.
+    Gate crossing;
+    /// A point strictly beyond the gate, for the passing test.
+    OrloMathLib::Vec3 beyond;
+    /// The water's cross-section through the source point, square to the direction of travel (the
+    /// crossing edge itself when the follower does not keep to starboard).
+    Gate crossSection;
+    /// Unit direction of travel towards it and the length of that leg, fixed when it is built: from its
+    /// predecessor's source point, or from the vessel for the first one.
+    OrloMathLib::Vec3 travel;
+    float leg = 0.0f;
+    /// Built from a corridor entry into the next region: it keeps its crossing edge as its gate, since
+    /// the search beyond it starts in that region.
+    bool isRegionEntry = false;
+    /// Within this distance of its target point it counts as reached: a tenth of the leg, at most
+    /// 25 m, five times that for channel waypoints.
     float approachMargin = 0.0f;
     /// Polygon the node leads into.
     Core::NavPolygon* polygon = nullptr;
@@ -87,18 +102,27 @@ private:
     /// The nodes still ahead, starting with the current node: the path's remaining nodes, then the
     /// corridor's remaining entries (the last being the goal).
     std::vector<const Core::NavEdge*> UpcomingNodes() const;
+    bool IsRegionEntry(const Core::NavEdge* node) const;
+    /// True when the vessel lies in the polygon or in another polygon of its region (or without one).
+    bool IsInRegionOf(const Core::NavPolygon* polygon) const;
     /// Keeps the queue's front on the current node and builds waypoints ahead.
     void UpkeepAdjustedNodes(const std::vector<const Core::NavEdge*>& upcoming);
     /// Which test says the current node is passed.
     bool DecideReached(const std::vector<const Core::NavEdge*>& upcoming) const;
-    /// Channel flag, target point and approach margin of the waypoint at that index, from its
-    /// predecessor (the vessel's position for the front); pulls the predecessor's target point
-    /// closer when the two lie within 25 m.
+    /// Channel flag, gate, target point and approach margin of the waypoint at that index, from its
+    /// direction of travel and its predecessor's flag; pulls the predecessor's target point closer
+    /// when the two lie within 25 m.
     void SteerWaypoint(std::size_t index);
-    /// Works out every steering point again from the vessel's present position.
+    /// Works out every steering point again (the queue's front may have changed its predecessor).
     void ReevaluateAdjustedNodes();
-    /// True when the look-ahead point and the reference lie strictly on the same side of the gate.
-    bool HasPassed(const Core::NavEdge& node, const OrloMathLib::Vec3& reference) const;
+    /// Measures the cross-section of a new waypoint (its direction of travel set).
+    void MeasureCrossSection(AdjustedNode& waypoint) const;
+    /// How far the water suits the vessel from `point` (inside or on `polygon`) along `direction`, up to
+    /// `maxReach`.
+    float ReachAcross(const Core::NavPolygon* polygon, const OrloMathLib::Vec3& point,
+                      const OrloMathLib::Vec3& direction, float maxReach) const;
+    /// True when the look-ahead point and the reference lie strictly on the same side of the gate's line.
+    bool HasPassed(const Gate& gate, const OrloMathLib::Vec3& reference) const;
     /// The goal point, then the deployer's pick; keeps the goals as they are when nothing is found.
     void TakeDeployedDestination(RADAgent* agent);
 
