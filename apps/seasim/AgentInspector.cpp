@@ -5,7 +5,9 @@
 #include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/VesselControl.h"
+#include "aimain/vessels/VesselPathFollower.h"
 #include "aimain/vessels/VesselType.h"
+#include "aimain/PathFollower.h"
 
 namespace Seasim {
 
@@ -25,6 +27,12 @@ bool AgentInspector::Inspect(Core::I3DObject* object, AgentView& view) const {
             }
             if (vessel->typeRecord) {
                 view.vesselClass = vessel->typeRecord->GetVesselClassText();
+            }
+            if (const auto* follower = dynamic_cast<const VesselPathFollower*>(vessel->GetPathFollower())) {
+                view.state = PathFollower::GetStateName(follower->GetState());
+                view.goal = static_cast<int>(follower->GetGoalIndex());
+                view.goals = static_cast<int>(follower->GetGlobalGoals().size());
+                view.lastGoalReached = follower->IsLastGoalReached();
             }
             if (vessel->control) {
                 view.hasControl = true;
