@@ -2,12 +2,12 @@
 
 #include "aimain/AIAgentBase.h"
 #include "aimain/AIMainBase.h"
+#include "aimain/PathFollower.h"
 #include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselPathFollower.h"
 #include "aimain/vessels/VesselType.h"
-#include "aimain/PathFollower.h"
 
 namespace Seasim {
 
