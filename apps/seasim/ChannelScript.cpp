@@ -139,13 +139,25 @@ bool ChannelScript::Bind(const SceneDescription& scene, SceneError& error) {
     _file = scene.file;
     try {
         _steps = BindSteps(scene.script);
-        for (const OrderSpec& order : scene.orders) {
-            const auto it = _variables.find(order.agent);
+        auto requireAgent = [this](const std::string& variable, const std::string& path) {
+            const auto it = _variables.find(variable);
             if (it == _variables.end() || it->second->typeName != "CoreRef") {
-                throw SceneError{_file, order.jsonPath + ".agent",
-                                 "a $variable that a script step binds to an agent (\"" + order.agent +
-                                     "\" is not bound)"};
+                throw SceneError{
+                    _file, path,
+                    "a $variable that a script step binds to an agent (\"" + variable + "\" is not bound)"};
             }
+        };
+        for (const OrderSpec& order : scene.orders) {
+            requireAgent(order.agent, order.jsonPath + ".agent");
+        }
+        for (const auto& [variable, goals] : scene.expect.goalsReached) {
+            requireAgent(variable, "expect.goals_reached." + variable);
+        }
+        for (const auto& [variable, names] : scene.expect.events) {
+            requireAgent(variable, "expect.events." + variable);
+        }
+        for (const auto& [variable, distance] : scene.expect.minDistance) {
+            requireAgent(variable, "expect.min_distance." + variable);
         }
     } catch (const SceneError& fault) {
         error = fault;

@@ -99,6 +99,11 @@ const BadSceneCase kBadScenes[] = {
          s["orders"].push_back({{"at", 1}, {"agent", "$tanker"}, {"order", "FollowObject"}, {"object", "x"}});
      },
      nullptr, nullptr, "orders[1].object", "the name of an object of the scene"},
+    {"ExpectationForUnboundAgent",
+     [](json& s) {
+         s["expect"] = {{"goals_reached", {{"$nobody", 1}}}};
+     },
+     nullptr, nullptr, "expect.goals_reached.$nobody", "\"$nobody\" is not bound"},
     {"MissingMeshFile", [](json& s) { s["meshes"]["sea"]["obj"] = "nowhere.obj"; }, nullptr, nullptr,
      "meshes.sea.obj", "\"nowhere.obj\" is not a readable file"},
     {"MalformedMesh", [](json&) {}, nullptr, "v 0 0 0\nv 1 x 0\n", "meshes.sea.obj",
