@@ -27,9 +27,7 @@
 #include "SummaryReport.h"
 #include "aimain/AIAgentBase.h"
 #include "aimain/vessels/AIAgentVessel.h"
-#include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/VesselType.h"
-#include "main/AIMainTypes.h"
 
 namespace Seasim {
 namespace {
@@ -70,21 +68,6 @@ private:
     bool _messageEcho;
     long _lines = 0;
 };
-
-template <class Main>
-AIMainBase* NewMain() {
-    return new Main();
-}
-
-/// The runner is a host: where the module's type table has no main for a kind the runner knows,
-/// it supplies that main, as a host may.
-void SupplyMissingMains() {
-    const AIMainTypes::Creator previous =
-        AIMainTypes::SetCreator(CustomEnums::AIMainType::Vessels, &NewMain<AIMainVessels>);
-    if (previous) {
-        AIMainTypes::SetCreator(CustomEnums::AIMainType::Vessels, previous);
-    }
-}
 
 /// The ship library describes a ship's class to its vessel agent; scripts have no command for it, so
 /// the runner, standing in for the ship library, hands each vessel agent its object's class.
@@ -223,7 +206,6 @@ int ScenarioRunner::Run(const RunOptions& options) {
     Core::EngineClock::ResetSimulated();
     Core::EngineRandom::Seed(scene.run.seed);
 
-    SupplyMissingMains();
     SceneWorld world;
     if (!world.Build(scene, error)) {
         std::fprintf(stderr, "%s\n", error.Line().c_str());
