@@ -26,6 +26,7 @@
 #include "SceneWorld.h"
 #include "SummaryReport.h"
 #include "aimain/AIAgentBase.h"
+#include "aimain/AIMainBase.h"
 #include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/VesselType.h"
 
