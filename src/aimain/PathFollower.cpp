@@ -203,6 +203,13 @@ void PathFollower::RestartGoals() {
     StartPath(0, nullptr);
 }
 
+void PathFollower::ClearGoals() {
+    globalGoals.clear();
+    goalIndex = 0;
+    ClearCorridor();
+    path->Reset();
+}
+
 void PathFollower::ClearCorridor() {
     regions.clear();
     regionIndex = 0;

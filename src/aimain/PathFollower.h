@@ -111,6 +111,9 @@ public:
     int GetMode() const { return mode; }
     /// Replaces the goals; the walk starts with StartPath.
     void SetGlobalGoals(const std::vector<OrloMathLib::Vec3>& goals) { globalGoals = goals; }
+    void AddGlobalGoal(const OrloMathLib::Vec3& goal) { globalGoals.push_back(goal); }
+    /// Drops every goal, the corridor and the path; the goal index goes back to 0.
+    void ClearGoals();
     const std::vector<OrloMathLib::Vec3>& GetGlobalGoals() const { return globalGoals; }
     unsigned GetGoalIndex() const { return goalIndex; }
     /// The node or region entry the agent heads for; null when there is none.

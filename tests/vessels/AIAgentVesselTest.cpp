@@ -180,6 +180,7 @@ TEST_F(AIAgentVesselTest, DebugDescriptionText) {
         "\n MaxSp 15.0, PrefSp 12.0, MaxAcc 0.25, MaxDec 0.20"
         "\n PeakSp 1.0, RotNoSp 0.00, RotPeak 0.40, RotMaxSp 0.30"
         "\n Radius 100.0, MaxRot 0.0"
+        "\nCommandHandler:\n Current Command:Stop"
         "\nIvP: Action (yaw 0.0, sp 0.0, sc -340282346638528859811704183484516925440.00)"
         "\n Number of behaviors: 1 (0 pieces)"
         "\n  - class GoalBehavior(cov 0.0, 0 pieces, priority 1.0, enabled)"
@@ -236,6 +237,9 @@ TEST_F(AIAgentVesselTest, StoredStateCarriesTheSpeedsAndThePath) {
     EXPECT_EQ(
         "<AIAgent>\n\t<PreferredSpeed>12</PreferredSpeed>\n\t<CurrentSpeed>3.5</CurrentSpeed>\n"
         "\t<FirstGlobalGoalYaw>0</FirstGlobalGoalYaw>\n"
+        "\t<CommandHandler HelperPoint=\"100000 100000 100000\" HelperFloating=\"1\" "
+        "HelperBooleanOne=\"false\" "
+        "HelperBooleanTwo=\"false\" HelperObjectID=\"-1\" CurrentCommand=\"0\">\n\t</CommandHandler>\n"
         "\t<PathFollower PathState=\"0\" PathFollowMode=\"4\" GlobalGoalIterator=\"0\">\n\t</PathFollower>\n"
         "</AIAgent>\n",
         text);

@@ -246,7 +246,9 @@ TEST_F(AIMainVesselsTest, ScriptsCreateTheVesselMainByItsType) {
 
 TEST_F(AIMainVesselsTest, EngineFramesRunTheMainAndAGoneObjectTakesItsVessel) {
     Core::SceneObject* object = AddObject("v");
-    AIAgentVessel* vessel = AddVessel(object);
+    // Without full updates nothing overrides the action given here.
+    AddConfiguration(9, "Moved")->SetBool(VesselKey::DoUpdate, false);
+    AIAgentVessel* vessel = AddVessel(object, 9);
     vessel->control->ApplyAction(HelmAction{0.0f, 5.0f, 0.0f});
     Core::CoreEngine::Instance().Tick(1.0f);
     EXPECT_FLOAT_EQ(0.25f, vessel->control->speed);

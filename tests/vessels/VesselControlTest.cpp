@@ -7,6 +7,7 @@
 #include "CoreHarbor/Ship.h"
 #include "Dynamics/Actor.h"
 #include "Dynamics/ObjectManager.h"
+#include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/VesselGeometry.h"
 #include "vessels/VesselTestWorld.h"
 
@@ -157,7 +158,9 @@ TEST_F(VesselControlTest, ShipFollowsTheTargetItsControlSteers) {
         AddShip("ship", {0.0, 0.0, 0.0}, VesselTest::ObjectYawForVesselYaw(0.0f), 30.0f, 6.0f);
     Core::SceneObject* target = AddObject("target", {0.0, 0.0, 0.0}, VesselTest::ObjectYawForVesselYaw(0.0f));
     ship->SetTarget(target);
-    AIAgentVessel* vessel = AddVessel(ship);
+    // Without full updates nothing overrides the action given here.
+    AddConfiguration(9, "Moved")->SetBool(VesselKey::DoUpdate, false);
+    AIAgentVessel* vessel = AddVessel(ship, 9);
     vessel->control->ApplyAction(HelmAction{0.5f, 5.0f, 0.0f});
     for (int frame = 0; frame < 200; ++frame) {
         Core::CoreEngine::Instance().Tick(0.1f);

@@ -1,5 +1,8 @@
 #include "vessels/VesselTestWorld.h"
 
+#include <memory>
+
+#include "Core/NavMesh.h"
 #include "aimain/vessels/VesselGeometry.h"
 
 namespace VesselTest {
@@ -32,8 +35,9 @@ void ScriptedEncounterTable::Pair(AIAgentVessel* a, AIAgentVessel* b) {
 }
 
 Core::NavMesh* StandInNavMesh() {
-    alignas(16) static unsigned char storage[16];
-    return reinterpret_cast<Core::NavMesh*>(storage);
+    static const std::unique_ptr<Core::NavMesh> mesh = Core::NavMesh::LoadObjText(
+        "v -20000 0 -20000\nv 20000 0 -20000\nv 20000 0 20000\nv -20000 0 20000\nf 1 2 3 4\n", "open water");
+    return mesh.get();
 }
 
 float ObjectYawForVesselYaw(float vesselYaw) {

@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<AIMainVessels> main;
 };
 
-/// The stand-in mesh: the main only stores the pointer.
+/// Open water 40 km across, centred on the origin (shared by every test).
 Core::NavMesh* StandInNavMesh();
 
 /// Object yaw that gives the vessel yaw (the vessel's yaw is the object's plus a quarter turn).

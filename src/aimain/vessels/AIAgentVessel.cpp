@@ -10,6 +10,7 @@
 #include "CoreHarbor/Ship.h"
 #include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/VesselPathFollower.h"
 #include "aimain/vessels/helm/IvPSolver.h"
@@ -57,6 +58,8 @@ AIAgentVessel::AIAgentVessel(Core::I3DObject* object, AgentConfiguration* agentC
 AIAgentVessel::~AIAgentVessel() {
     // The helm goes first: its speed-command behaviour tells the command handler when it goes.
     helm.reset();
+    delete commandHandler;
+    commandHandler = nullptr;
     delete _pathFollower;
     _pathFollower = nullptr;
 }
@@ -109,8 +112,9 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
             _pathFollower = new VesselPathFollower(navMesh, this, fallback);
         }
     }
-    // The command handler ("HasCommandHandler") is created here by its own class; until then the
-    // vessel runs without it.
+    if (wants(VesselKey::HasCommandHandler)) {
+        commandHandler = new CommandHandler(this);
+    }
     if (helm) {
         helm->BuildBehaviours();
     }
@@ -119,6 +123,9 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
 void AIAgentVessel::RegisterSerializedState() {
     using CoreFramework::DataChunk;
     using CoreFramework::TDataChunkPtr;
+    if (commandHandler) {
+        _stateSerializer.AddChild(commandHandler->GetSerializer());
+    }
     if (typeRecord) {
         if (auto* model = dynamic_cast<PeakInterpolationPhysicsModel*>(typeRecord->GetPhysicsModel())) {
             _stateChunks.emplace_back(new TDataChunkPtr<float>("PreferredSpeed", &model->preferredSpeed,
@@ -166,8 +173,10 @@ void AIAgentVessel::PreUpdate(float dt) {
 }
 
 void AIAgentVessel::CancelOrdersWhenWrecked() {
-    // Above heavy damage the command handler's order falls back to "Stop"; the handler's class
-    // resets it here once it exists.
+    if (control && control->damage > VesselControl::kHeavyDamage && _pathFollower && commandHandler &&
+        commandHandler->GetCurrentCommand() != CommandHandler::kStop) {
+        commandHandler->Stop();
+    }
 }
 
 bool AIAgentVessel::Update(float /*dt*/) {
@@ -205,10 +214,11 @@ void AIAgentVessel::KeepOnNavMesh() {
 
 HelmAction AIAgentVessel::Decide() {
     _pathFollower->Update();
-    // The command handler's update runs next, and a direct action of it takes the helm's place,
-    // once its class exists.
+    commandHandler->Update();
     helm->RemoveFinishedBehaviours();
-    if (HasCurrentGoal() && PassesPlayerContactTest()) {
+    if (commandHandler->HasDirectAction()) {
+        helm->SetAction(commandHandler->GetAction());
+    } else if (HasCurrentGoal() && PassesPlayerContactTest()) {
         helm->Solve();
     } else {
         // No decision: hold course and stop.
@@ -451,12 +461,13 @@ void AIAgentVessel::StopVessel() {
 }
 
 Behavior* AIAgentVessel::TakeNewSpeedCommandBehavior() {
-    // The command handler's speed-command behaviour, once the handler exists.
-    return nullptr;
+    return commandHandler ? commandHandler->EnsureSpeedBehavior() : nullptr;
 }
 
-void AIAgentVessel::OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* /*behavior*/) {
-    // The command handler lets go of its speed-command behaviour here, once the handler exists.
+void AIAgentVessel::OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) {
+    if (commandHandler) {
+        commandHandler->OnSpeedBehaviorDestroyed(behavior);
+    }
 }
 
 float AIAgentVessel::GetRADSize() const {
@@ -490,7 +501,10 @@ std::string AIAgentVessel::GetDebugDescription() const {
                             double{model->GetTurnRate(speed)});
         }
     }
-    // The command handler's section joins here once the handler exists.
+    if (commandHandler) {
+        text += "\nCommandHandler:\n Current Command:";
+        text += commandHandler->GetCommandName();
+    }
     if (helm) {
         text += helm->GetDescription();
     }

@@ -28,7 +28,7 @@ namespace CoreFramework {
 class DataChunk;
 }
 
-/// One vessel: type record, control, helm, path follower and (when it exists) command handler;
+/// One vessel: type record, control, helm, path follower and command handler;
 /// run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its helm reads it
 /// through the HelmVessel side, its path follower through the PathVessel side.
 class AIAgentVessel : public AIAgent<AIAgentVessel>,
@@ -123,7 +123,7 @@ public:
     std::unique_ptr<VesselType> typeRecord;
     std::unique_ptr<VesselControl> control;
     std::unique_ptr<IvPSolver> helm;
-    /// Created by the command handler's class once it exists; null until then.
+    /// Owned; null when the configuration leaves it out ("HasCommandHandler").
     CommandHandler* commandHandler = nullptr;
     AgentConfiguration* configuration = nullptr;
     CoreHarbor::Ship* ship = nullptr;

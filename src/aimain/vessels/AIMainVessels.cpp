@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Core/ErrorLog.h"
+#include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 
 using OrloMathLib::Vec3;
@@ -48,6 +49,18 @@ AIAgentBase* AIMainVessels::CreateAgent(Core::I3DObject* object, const int* type
         return nullptr;
     }
     return new AIAgentVessel(object, configuration);
+}
+
+int AIMainVessels::OnTrigger(int type, void* data) {
+    if (type == 0 && data) {
+        const auto* gone = static_cast<Core::I3DObject*>(data);
+        for (AIAgentVessel* agent : _agents) {
+            if (agent->commandHandler) {
+                agent->commandHandler->ForgetObject(gone);
+            }
+        }
+    }
+    return AIMain<AIAgentVessel>::OnTrigger(type, data);
 }
 
 bool AIMainVessels::Update(float dt) {
@@ -126,9 +139,12 @@ void AIMainVessels::OnRemoveAgent(AIAgentBase* agent) {
     CancelOrdersAimedAt(removed);
 }
 
-void AIMainVessels::CancelOrdersAimedAt(const AIAgentVessel* /*removed*/) {
-    // Command handlers whose "Follow Object", "Approach Object" or "Abandon Object" order aims at
-    // the removed vessel are reset to "Stop" here once the command handler exists.
+void AIMainVessels::CancelOrdersAimedAt(const AIAgentVessel* removed) {
+    for (AIAgentVessel* agent : _agents) {
+        if (agent != removed && agent->commandHandler) {
+            agent->commandHandler->ForgetAgent(removed);
+        }
+    }
 }
 
 bool AIMainVessels::IsPointFree(const Vec3& position) const {

@@ -23,6 +23,9 @@ public:
     AIMainVessels();
     ~AIMainVessels() override;
 
+    /// Type 0 (an object goes away) first resets every order that refers to the object, then
+    /// removes its agents as every main does.
+    int OnTrigger(int type, void* data) override;
     /// The scheduler; always true.
     bool Update(float dt) override;
     /// typeData points to the configuration id (none: 0). Null, with a log line, for an unknown id.
