@@ -5,6 +5,7 @@
 #include "aimain/PathFollower.h"
 #include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselPathFollower.h"
 #include "aimain/vessels/VesselType.h"
@@ -33,6 +34,9 @@ bool AgentInspector::Inspect(Core::I3DObject* object, AgentView& view) const {
                 view.goal = static_cast<int>(follower->GetGoalIndex());
                 view.goals = static_cast<int>(follower->GetGlobalGoals().size());
                 view.lastGoalReached = follower->IsLastGoalReached();
+            }
+            if (vessel->commandHandler) {
+                view.command = vessel->commandHandler->GetCommandName();
             }
             if (vessel->control) {
                 view.hasControl = true;
