@@ -399,17 +399,24 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     }
     std::reverse(crossed.begin(), crossed.end());
     // Crossing points: on each portal the edge point that makes the way from the previous crossing to the
-    // next one shortest; a second pass aims at the crossings the first pass chose.
+    // next one shortest. Each pass aims at the crossings the pass before chose; passes go on until no
+    // crossing moves any more, since a crossing placed against a stale neighbour (on a long portal
+    // across a channel) can lie tens of metres off the short line.
     const float margin = std::max(0.0f, 0.5f * width);
     std::vector<Vec3> points(crossed.size());
     std::vector<const NavEdge*> chosen(crossed.size(), nullptr);
     for (std::size_t i = 0; i < crossed.size(); ++i) {
         points[i] = portals[crossed[i] / 2].centre;
     }
-    for (int pass = 0; pass < 2; ++pass) {
+    constexpr int kMaxCrossingPasses = 64;
+    constexpr float kSettledCrossing = 0.01f;
+    float largestMove = FLT_MAX;
+    for (int pass = 0; pass < kMaxCrossingPasses && largestMove > kSettledCrossing; ++pass) {
+        largestMove = 0.0f;
         Vec3 previous = path->_start;
         for (std::size_t i = 0; i < crossed.size(); ++i) {
             const Vec3 next = i + 1 < crossed.size() ? points[i + 1] : path->_destination;
+            const Vec3 before = points[i];
             float best = FLT_MAX;
             for (const NavEdge* edge : portals[crossed[i] / 2].edges) {
                 if ((width > 0.0f && edge->GetWidth() < width) ||
@@ -437,6 +444,7 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
                     }
                 }
             }
+            largestMove = std::max(largestMove, NavGeometry::Distance(before, points[i]));
             previous = points[i];
         }
     }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Core/EngineClock.h"
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
+#include "Core/NavGeometry.h"
 #include "Core/NavMesh.h"
 #include "Core/Path.h"
 #include "GridMesh.h"
@@ -58,6 +62,7 @@ protected:
             if (state != PathFindState::OK) {
                 return state;
             }
+            NavTest::ExpectSoundPath(*mesh, path, width, 0.5f * width);
             for (const Core::NavEdge& node : path.GetNodes()) {
                 nodes.push_back(node);
             }
@@ -178,7 +183,11 @@ TEST_F(PathSearchTest, CorridorCrossesRegionsAndRefinesIntoASoundPath) {
     flat.SetParameters(from, to, nullptr, nullptr, 8.0f, 2.0f, 0.0f, -1.0f);
     ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&flat));
     EXPECT_LE(length, flat.GetLength() * 1.05f);
-    EXPECT_GE(length, flat.GetLength() * 0.99f);
+    // No way is shorter than the straight lines round the wide gap's lower corner (the flat search's
+    // weighted estimate can leave its own path a little longer than the two-level one).
+    const float shortest = Core::NavGeometry::Distance(from, {200, 0, 140}) + 10.0f +
+                           Core::NavGeometry::Distance({210, 0, 140}, to);
+    EXPECT_GE(length, shortest);
 
     // Same region: OK without nodes (the caller adds its goal).
     path.SetParameters({5, 0, 5}, {15, 0, 5}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
@@ -285,6 +294,39 @@ TEST(PathSearchFallback, RegionSearchLeavesTheRegionsWhenTheyDoNotConnectForTheA
             viaHigh = viaHigh || polygon->GetRegion()->GetName() == "high";
         }
         EXPECT_EQ(width > 10.0f, viaHigh) << width;
+    }
+}
+
+TEST(PathSearchCorridor, CrossingsLieOnTheShortLineWhicheverWayTheChannelIsSailed) {
+    // The generated S-bend channel: the border at the bend's turning point runs across the channel in
+    // several edges, and a crossing placed against a neighbour not yet settled lands tens of metres off
+    // the short line, on opposite banks for the two directions.
+    Core::ErrorLog::SetEcho(false);
+    auto mesh = NavMesh::LoadObj(SEASIM_SOURCE_DIR "/scenes/meshes/channel.obj");
+    ASSERT_TRUE(mesh);
+    const Vec3 south{297.3f, 0.0f, 800.0f};
+    const Vec3 north{-200.0f, 0.0f, 5500.0f};
+    std::vector<std::vector<Vec3>> crossings;
+    for (const bool northwards : {true, false}) {
+        Path path;
+        path.SetParameters(northwards ? south : north, northwards ? north : south, nullptr, nullptr, 6.0f,
+                           4.0f, -1.1f, -1.0f);
+        ASSERT_EQ(PathFindState::OK, mesh->FindMainPath(&path));
+        std::vector<Vec3> points;
+        for (const Core::NavEdge& node : path.GetNodes()) {
+            points.push_back(node.GetPoint());
+        }
+        if (!northwards) {
+            std::reverse(points.begin(), points.end());
+        }
+        crossings.push_back(points);
+    }
+    ASSERT_EQ(crossings[0].size(), crossings[1].size());
+    ASSERT_GE(crossings[0].size(), 3u);
+    for (std::size_t i = 0; i < crossings[0].size(); ++i) {
+        EXPECT_LT((crossings[0][i] - crossings[1][i]).HorizontalLength(), 0.5f)
+            << i << ": (" << crossings[0][i].x << ", " << crossings[0][i].z << ") against ("
+            << crossings[1][i].x << ", " << crossings[1][i].z << ")";
     }
 }
 

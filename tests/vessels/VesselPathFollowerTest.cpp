@@ -442,6 +442,29 @@ TEST_F(VesselPathFollowerTest, TheQueueStartsAtTheCurrentNodeAndSkipsItOncePasse
     EXPECT_FLOAT_EQ(path.GetCurrentNode()->gate.endOne.x, 200.0f);
 }
 
+TEST_F(VesselPathFollowerTest, AFirstNodeJustBehindTheVesselSteersAlongTheWayOn) {
+    // A search started on a border: by the time the queue is built the vessel has sailed just past
+    // the first node, so the line from the vessel to that node points back down the channel.
+    LoadChannel();
+    vessel.position = {99.5f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{1650.0f, 0.0f, 150.0f}});
+    path.StartPath(0, nullptr);
+    path.Update();  // corridor
+    path.Update();  // first region
+    ASSERT_EQ(path.GetState(), PathFollower::kMoveToGoal);
+    vessel.position = {100.5f, 0.0f, 150.0f};
+    path.Update();  // first node, built and passed at once
+    EXPECT_FLOAT_EQ(path.GetCurrentPathNode()->GetStart().x, 200.0f);
+    ASSERT_FALSE(path.GetAdjustedNodes().empty());
+    for (const AdjustedNode& waypoint : path.GetAdjustedNodes()) {
+        EXPECT_GT(waypoint.travel.x, 0.99f) << waypoint.sourcePoint.x;
+    }
+    const AdjustedNode* current = path.GetCurrentNode();
+    ASSERT_NE(current, nullptr);
+    EXPECT_FLOAT_EQ(current->gate.endOne.x, 200.0f);
+    EXPECT_LT(current->targetPoint.z, 150.0f);  // starboard of travel along +x
+}
+
 TEST_F(VesselPathFollowerTest, StoredStateRoundTripsAndBadGoalsAreSkipped) {
     LoadChannel();
     VesselPathFollower& path =

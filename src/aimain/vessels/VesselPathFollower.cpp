@@ -250,13 +250,14 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
         const Vec3 from = adjustedNodes.empty() ? position : adjustedNodes.back().sourcePoint;
         waypoint.leg = HorizontalDistance(waypoint.sourcePoint, from);
         // Nodes close together (edges meeting near one corner) say little about the way on: a short
-        // leg keeps the direction of the one before.
-        if (waypoint.leg >= kSteeringMergeDistance || (adjustedNodes.empty() && waypoint.leg > 0.0f)) {
+        // leg keeps the direction of the one before. A short first leg (a search started on the
+        // region's border, the vessel at or just past the node) takes the way on from the vessel.
+        if (waypoint.leg >= kSteeringMergeDistance) {
             waypoint.travel = OnWater(waypoint.sourcePoint - from).Normalized();
         } else if (!adjustedNodes.empty()) {
             waypoint.travel = adjustedNodes.back().travel;
-        } else if (agent != nullptr) {
-            waypoint.travel = OnWater(agent->GetHeading()).Normalized();
+        } else {
+            waypoint.travel = WayOnFrom(position, upcoming);
         }
         MeasureCrossSection(waypoint);
         adjustedNodes.push_back(waypoint);
@@ -269,6 +270,16 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
             pathWidth = std::min(pathWidth, width);
         }
     }
+}
+
+Vec3 VesselPathFollower::WayOnFrom(const Vec3& position,
+                                   const std::vector<const Core::NavEdge*>& upcoming) const {
+    for (const Core::NavEdge* node : upcoming) {
+        if (HorizontalDistance(node->GetPoint(), position) >= kSteeringMergeDistance) {
+            return OnWater(node->GetPoint() - position).Normalized();
+        }
+    }
+    return agent != nullptr ? OnWater(agent->GetHeading()).Normalized() : Vec3{};
 }
 
 void VesselPathFollower::SteerWaypoint(std::size_t index) {

@@ -109,6 +109,10 @@ private:
     void UpkeepAdjustedNodes(const std::vector<const Core::NavEdge*>& upcoming);
     /// Which test says the current node is passed.
     bool DecideReached(const std::vector<const Core::NavEdge*>& upcoming) const;
+    /// Unit direction from the vessel to the first of the nodes ahead at least the merge distance away
+    /// (the vessel's heading when there is none): a node closer than that says nothing about the way on.
+    OrloMathLib::Vec3 WayOnFrom(const OrloMathLib::Vec3& position,
+                                const std::vector<const Core::NavEdge*>& upcoming) const;
     /// Channel flag, gate, target point and approach margin of the waypoint at that index, from its
     /// direction of travel and its predecessor's flag; pulls the predecessor's target point closer
     /// when the two lie within 25 m.
