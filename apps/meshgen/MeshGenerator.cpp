@@ -240,10 +240,10 @@ MeshData MeshGenerator::Harbour(bool large) {
         float x, z, radius;
     };
     const IslandShape islands[] = {{-1500.0f, 300.0f, 260.0f},
-                                  {-700.0f, -600.0f, 180.0f},
-                                  {300.0f, 200.0f, 220.0f},
-                                  {1100.0f, -800.0f, 150.0f},
-                                  {-1900.0f, -1200.0f, 120.0f}};
+                                   {-700.0f, -600.0f, 180.0f},
+                                   {300.0f, 200.0f, 220.0f},
+                                   {1100.0f, -800.0f, 150.0f},
+                                   {-1900.0f, -1200.0f, 120.0f}};
     std::vector<Ring> holes;
     std::vector<Vec2> seeds;
     int seed = 1;

@@ -1,0 +1,43 @@
+#pragma once
+// Reads what the runner reports about an agent: configuration, speeds, order, path-follower state.
+
+#include <string>
+#include <vector>
+
+class AIMainBase;
+
+namespace Core {
+class I3DObject;
+}
+
+namespace Seasim {
+
+/// What an agent shows at one moment; fields a kind of agent does not have stay unset.
+struct AgentView {
+    bool present = false;
+    std::string main;
+    std::string configuration;
+    std::string vesselClass;
+    bool hasControl = false;
+    double speed = 0.0;
+    double targetSpeed = 0.0;
+    std::string command;
+    std::string state;
+    int goal = -1;
+    int goals = -1;
+    bool lastGoalReached = false;
+};
+
+/// Finds the agent attached to a scene object in the script's AI mains and reads it.
+class AgentInspector {
+public:
+    void SetMains(std::vector<AIMainBase*> mains) { _mains = std::move(mains); }
+    const std::vector<AIMainBase*>& Mains() const { return _mains; }
+    /// False (view.present false) when no main has an agent for the object.
+    bool Inspect(Core::I3DObject* object, AgentView& view) const;
+
+private:
+    std::vector<AIMainBase*> _mains;
+};
+
+}  // namespace Seasim

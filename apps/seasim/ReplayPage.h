@@ -1,0 +1,25 @@
+#pragma once
+// replay.html: one self-contained page that replays a run (mesh, hulls, tracks, encounters).
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Seasim {
+
+class EventJournal;
+class RunRecorder;
+class SceneWorld;
+
+/// Builds the page's data from the run and embeds it, with the drawing code, into one HTML file
+/// that needs no server and no network.
+class ReplayPage {
+public:
+    /// The data the page draws: mesh outline, fixed objects, bodies with their samples, events.
+    static nlohmann::json Data(const std::string& sceneName, double duration, const SceneWorld& world,
+                               const RunRecorder& recorder, const EventJournal& journal);
+    /// The whole page around the data.
+    static std::string Html(const nlohmann::json& data);
+};
+
+}  // namespace Seasim

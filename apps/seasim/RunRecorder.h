@@ -1,0 +1,94 @@
+#pragma once
+// Watches the moving objects of a run: trace samples, distances, stops, closest approaches, goals
+// and hull overlaps.
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AgentInspector.h"
+#include "SceneWorld.h"
+
+namespace Seasim {
+
+class EventJournal;
+
+/// One replay sample of a body: time, position, yaw, speed, target speed and the indexes of its
+/// command and state texts (−1 when it has none).
+struct BodySample {
+    double t = 0.0;
+    double x = 0.0;
+    double z = 0.0;
+    double yaw = 0.0;
+    double speed = 0.0;
+    double targetSpeed = 0.0;
+    int command = -1;
+    int state = -1;
+    int goal = -1;
+    int goals = -1;
+};
+
+/// A moving object of the run (vessel, person, animal or tracked object) and its figures.
+struct TracedBody {
+    std::string name;
+    /// "vessel", "person", "whale", "gull" or "object".
+    std::string kind;
+    Core::SceneObject* object = nullptr;
+    bool isVessel = false;
+    double length = 0.0;
+    double width = 0.0;
+    std::string configuration;
+    std::string vesselClass;
+    bool isAgent = false;
+
+    double distance = 0.0;
+    double timeStopped = 0.0;
+    /// Smallest gap between this vessel's hull and any other's, and that vessel.
+    double closestGap = -1.0;
+    std::string closestTo;
+    double closestAt = 0.0;
+    long goalsReached = 0;
+    std::vector<BodySample> samples;
+
+    double lastX = 0.0;
+    double lastZ = 0.0;
+    int lastGoal = -1;
+    bool lastGoalFlag = false;
+};
+
+/// Updated after every frame; samples the trace at the scene's interval.
+class RunRecorder {
+public:
+    RunRecorder(const SceneWorld& world, EventJournal& journal, const AgentInspector& inspector);
+
+    /// Takes the starting poses and the agents' names; call once after the script ran.
+    void Start();
+    /// Measures the frame that just ended at time t.
+    void AfterFrame(double t, double dt);
+    /// Writes one trace record per body for time t.
+    void Sample(double t);
+
+    const std::vector<TracedBody>& Bodies() const { return _bodies; }
+    long HullOverlaps() const { return _hullOverlaps; }
+    const std::string& TraceText() const { return _trace; }
+    /// Texts the samples' command and state indexes point into.
+    const std::vector<std::string>& Texts() const { return _texts; }
+
+private:
+    int TextIndex(const std::string& text);
+    void MeasureHulls(double t);
+
+    const SceneWorld& _world;
+    EventJournal& _journal;
+    const AgentInspector& _inspector;
+    std::vector<TracedBody> _bodies;
+    std::set<std::pair<std::size_t, std::size_t>> _overlapping;
+    long _hullOverlaps = 0;
+    std::string _trace;
+    std::vector<std::string> _texts;
+    std::map<std::string, int> _textIndexes;
+};
+
+}  // namespace Seasim

@@ -1,0 +1,152 @@
+#pragma once
+// What a scene file describes, checked and in plain records: run settings, meshes, objects, script,
+// orders and expectations.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Seasim {
+
+/// Frame step, length, seed and clock of a run.
+struct RunSettings {
+    double dt = 0.05;
+    double duration = 60.0;
+    std::uint32_t seed = 1;
+    bool realtime = false;
+    double sampleEvery = 1.0;
+};
+
+/// A navigation mesh file named by the scene.
+struct MeshSpec {
+    std::string name;
+    /// The path as written in the scene and the path resolved against the scene's folder.
+    std::string writtenPath;
+    std::string resolvedPath;
+    std::string jsonPath;
+};
+
+/// Kinds of objects a scene places.
+enum class ObjectKind { Ship, Buoy, Entity, Person, Whale, Gull, Object };
+
+/// Hull or body size in metres (length along the heading).
+struct ObjectSize {
+    double length = 0.0;
+    double width = 0.0;
+    double draught = 0.0;
+    double height = 0.0;
+};
+
+/// One timed pose of a scripted track.
+struct TrackPose {
+    double t = 0.0;
+    std::array<double, 3> position{};
+    /// The object's own yaw (radians).
+    double yaw = 0.0;
+};
+
+/// A placed object of the scene.
+struct ObjectSpec {
+    std::string name;
+    ObjectKind kind = ObjectKind::Object;
+    std::array<double, 3> position{};
+    /// The object's own yaw (radians): it faces (−sin yaw, 0, cos yaw).
+    double yaw = 0.0;
+    std::optional<ObjectSize> size;
+    int scenarioId = -1;
+    std::string vesselClass;
+    /// Dynamics actor parameters ("SpeedOverGround", "Damage"); a ship without them has no actor.
+    std::optional<std::map<std::string, double>> dynamics;
+    std::string entityName;
+    std::vector<TrackPose> track;
+    std::string jsonPath;
+};
+
+/// Kinds of script steps.
+enum class StepKind { Command, Import, Log };
+
+/// One script step: a channel command with its links, an import of stored text, or a log line.
+struct ScriptStep {
+    StepKind kind = StepKind::Command;
+    std::string jsonPath;
+    /// Command: the display name and the links as written (checked against the command's table
+    /// when the script is bound).
+    std::string command;
+    nlohmann::json links = nlohmann::json::object();
+    /// Steps of the links written as a list of step objects (trigger links), by link name.
+    std::map<std::string, std::vector<ScriptStep>> triggers;
+    /// Import: the variable holding the target, and the text (read from text_file when given).
+    std::string importTarget;
+    std::string text;
+    std::string textFile;
+    /// Log: the line written to the events file.
+    std::string logText;
+};
+
+/// Orders a scene can give a vessel agent.
+enum class OrderKind {
+    Stop,
+    FollowPath,
+    ResumePath,
+    ApplySpeed,
+    ApplyFullSpeed,
+    FacePoint,
+    FaceObject,
+    FollowObject,
+    ApproachObject,
+    AbandonObject
+};
+
+/// A timed order for an agent held by a script variable.
+struct OrderSpec {
+    double at = 0.0;
+    std::string agent;
+    OrderKind kind = OrderKind::Stop;
+    std::string orderName;
+    std::vector<std::array<double, 2>> goals;
+    /// Path-follow mode key, empty when the order keeps the follower's mode.
+    std::string mode;
+    bool takeYaw = false;
+    double speed = 0.0;
+    std::array<double, 2> point{};
+    std::string object;
+    std::string jsonPath;
+};
+
+/// Checks made after the run.
+struct Expectations {
+    std::optional<long> hullOverlaps;
+    std::optional<long> errorLogLines;
+    std::map<std::string, long> goalsReached;
+    std::map<std::string, std::vector<std::string>> events;
+    std::map<std::string, double> minDistance;
+};
+
+/// A whole scene file.
+struct SceneDescription {
+    std::string file;
+    std::string folder;
+    std::string name;
+    RunSettings run;
+    std::vector<MeshSpec> meshes;
+    std::vector<ObjectSpec> objects;
+    std::vector<ScriptStep> script;
+    std::vector<OrderSpec> orders;
+    Expectations expect;
+
+    const ObjectSpec* FindObject(const std::string& objectName) const;
+    const MeshSpec* FindMesh(const std::string& meshName) const;
+};
+
+/// Names of object kinds and order kinds as scene files write them, in the order of the enumerations.
+const std::vector<std::string>& ObjectKindNames();
+const std::vector<std::string>& OrderKindNames();
+const char* ObjectKindName(ObjectKind kind);
+const char* OrderKindName(OrderKind kind);
+
+}  // namespace Seasim

@@ -1,0 +1,474 @@
+#include "SceneReader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <set>
+#include <sstream>
+
+#include "CustomEnums/PathFollowMode.h"
+#include "CustomEnums/VesselClass.h"
+#include "JsonCursor.h"
+
+namespace Seasim {
+namespace {
+
+/// Names of an engine enumeration, value by value, from its name lookup.
+template <class NameOf>
+std::vector<std::string> EnumerationNames(int count, NameOf nameOf) {
+    std::vector<std::string> names;
+    for (int value = 0; value < count; ++value) {
+        names.emplace_back(nameOf(value));
+    }
+    return names;
+}
+
+const std::vector<std::string> kVesselClasses =
+    EnumerationNames(CustomEnums::kVesselClassCount, CustomEnums::GetVesselClassName);
+const std::vector<std::string> kPathFollowModes =
+    EnumerationNames(CustomEnums::kPathFollowModeCount, CustomEnums::PathFollowModeName);
+const std::vector<std::string> kDynamicsParameters = {"SpeedOverGround", "Damage"};
+constexpr long kMaxScenarioId = 65535;
+
+/// Objects without a size of their own get a small box so that they can be drawn and avoided.
+ObjectSize DefaultSize(ObjectKind kind) {
+    switch (kind) {
+        case ObjectKind::Buoy:
+            return {2.0, 2.0, 1.0, 2.0};
+        case ObjectKind::Entity:
+            return {30.0, 30.0, 10.0, 10.0};
+        default:
+            return {1.0, 1.0, 0.0, 1.0};
+    }
+}
+
+double CourseToYaw(double courseDegrees) {
+    return -courseDegrees * std::numbers::pi / 180.0;
+}
+
+/// A list whose elements are objects is a trigger's steps; vectors hold numbers.
+bool IsStepList(const nlohmann::json& value) {
+    return value.is_array() && !value.empty() && value.front().is_object();
+}
+
+bool IsVariable(const std::string& text) {
+    return text.size() > 1 && text[0] == '$';
+}
+
+/// Reads a pose's orientation: course_deg or yaw, not both; 0 when neither.
+double ReadOrientation(const JsonCursor& cursor) {
+    const auto course = cursor.OptionalField("course_deg");
+    const auto yaw = cursor.OptionalField("yaw");
+    if (course && yaw) {
+        yaw->Fail("either \"course_deg\" or \"yaw\", not both");
+    }
+    if (course) {
+        return CourseToYaw(course->Number());
+    }
+    return yaw ? yaw->Number() : 0.0;
+}
+
+class DocumentReader {
+public:
+    DocumentReader(const nlohmann::json& document, SceneDescription& scene)
+        : _root(document, "", scene.file), _scene(scene) {}
+
+    void Read() {
+        _root.RequireObject({"format", "name", "run", "meshes", "objects", "script", "orders", "expect"});
+        const JsonCursor format = _root.Field("format");
+        if (!format.Value().is_string() || format.String() != SceneReader::kFormat) {
+            format.Fail(std::string("\"") + SceneReader::kFormat + "\"");
+        }
+        if (const auto name = _root.OptionalField("name")) {
+            _scene.name = name->String();
+        }
+        if (const auto run = _root.OptionalField("run")) {
+            ReadRun(*run);
+        }
+        if (const auto meshes = _root.OptionalField("meshes")) {
+            ReadMeshes(*meshes);
+        }
+        if (const auto objects = _root.OptionalField("objects")) {
+            for (const JsonCursor& object : objects->Elements()) {
+                ReadObject(object);
+            }
+        }
+        if (const auto script = _root.OptionalField("script")) {
+            _scene.script = ReadSteps(*script);
+        }
+        if (const auto orders = _root.OptionalField("orders")) {
+            for (const JsonCursor& order : orders->Elements()) {
+                ReadOrder(order);
+            }
+        }
+        if (const auto expect = _root.OptionalField("expect")) {
+            ReadExpectations(*expect);
+        }
+    }
+
+private:
+    void ReadRun(const JsonCursor& run) {
+        run.RequireObject({"dt", "duration", "seed", "clock", "sample_every"});
+        RunSettings& settings = _scene.run;
+        if (const auto dt = run.OptionalField("dt")) {
+            settings.dt = dt->PositiveNumber();
+            if (settings.dt > 1.0) {
+                dt->Fail("a frame step above 0 and at most 1 s");
+            }
+        }
+        if (const auto duration = run.OptionalField("duration")) {
+            settings.duration = duration->PositiveNumber();
+        }
+        if (const auto seed = run.OptionalField("seed")) {
+            settings.seed = static_cast<std::uint32_t>(seed->Integer(0, 4294967295L));
+        }
+        if (const auto clock = run.OptionalField("clock")) {
+            settings.realtime = clock->OneOf({"simulated", "realtime"}, "a clock") == "realtime";
+        }
+        if (const auto sample = run.OptionalField("sample_every")) {
+            settings.sampleEvery = sample->PositiveNumber();
+        }
+    }
+
+    void ReadMeshes(const JsonCursor& meshes) {
+        for (const auto& [name, mesh] : meshes.Members()) {
+            mesh.RequireObject({"obj"});
+            const JsonCursor obj = mesh.Field("obj");
+            MeshSpec spec;
+            spec.name = name;
+            spec.writtenPath = obj.NonEmptyString();
+            spec.resolvedPath =
+                (std::filesystem::path(_scene.folder) / spec.writtenPath).lexically_normal().string();
+            spec.jsonPath = obj.Path();
+            _scene.meshes.push_back(spec);
+        }
+    }
+
+    void ReadObject(const JsonCursor& object) {
+        object.RequireObject({"name", "kind", "position", "course_deg", "yaw", "size", "scenario_id", "class",
+                              "dynamics", "entity_name", "track"});
+        ObjectSpec spec;
+        spec.jsonPath = object.Path();
+        const JsonCursor name = object.Field("name");
+        spec.name = name.NonEmptyString();
+        if (IsVariable(spec.name)) {
+            name.Fail("an object name (names starting with '$' are variables)");
+        }
+        if (_scene.FindObject(spec.name) || _scene.FindMesh(spec.name) || spec.name == "scenario") {
+            name.Fail("a name no other object, mesh or the scenario has");
+        }
+        const JsonCursor kind = object.Field("kind");
+        const std::string& kindName = kind.OneOf(ObjectKindNames(), "an object kind");
+        spec.kind =
+            static_cast<ObjectKind>(std::find(ObjectKindNames().begin(), ObjectKindNames().end(), kindName) -
+                                    ObjectKindNames().begin());
+        spec.position = object.Field("position").Vector3();
+        spec.yaw = ReadOrientation(object);
+
+        const bool hasBox = spec.kind == ObjectKind::Ship || spec.kind == ObjectKind::Buoy ||
+                            spec.kind == ObjectKind::Entity || spec.kind == ObjectKind::Object;
+        if (const auto size = object.OptionalField("size")) {
+            if (!hasBox) {
+                size->Fail(std::string("no size on a ") + kindName +
+                           " (only ships, buoys, entities and objects)");
+            }
+            spec.size = ReadSize(*size);
+        } else if (spec.kind == ObjectKind::Ship) {
+            object.Field("size");
+        } else if (spec.kind == ObjectKind::Buoy || spec.kind == ObjectKind::Entity) {
+            spec.size = DefaultSize(spec.kind);
+        }
+        if (const auto id = object.OptionalField("scenario_id")) {
+            spec.scenarioId = static_cast<int>(id->Integer(0, kMaxScenarioId));
+            if (!_scenarioIds.insert(spec.scenarioId).second) {
+                id->Fail("a scenario id no other object has");
+            }
+        }
+        if (const auto vesselClass = object.OptionalField("class")) {
+            if (spec.kind != ObjectKind::Ship) {
+                vesselClass->Fail("a vessel class only on a ship");
+            }
+            spec.vesselClass = vesselClass->OneOf(kVesselClasses, "a vessel class");
+        }
+        if (const auto dynamics = object.OptionalField("dynamics")) {
+            if (spec.kind != ObjectKind::Ship) {
+                dynamics->Fail("a dynamics actor only on a ship");
+            }
+            dynamics->RequireObject(kDynamicsParameters);
+            std::map<std::string, double> parameters;
+            for (const auto& [parameter, value] : dynamics->Members()) {
+                parameters[parameter] = value.Number();
+            }
+            spec.dynamics = parameters;
+        }
+        if (const auto entityName = object.OptionalField("entity_name")) {
+            if (spec.kind != ObjectKind::Entity) {
+                entityName->Fail("an entity name only on an entity");
+            }
+            spec.entityName = entityName->NonEmptyString();
+        } else if (spec.kind == ObjectKind::Entity) {
+            object.Field("entity_name");
+        }
+        if (const auto track = object.OptionalField("track")) {
+            ReadTrack(*track, spec);
+        }
+        _scene.objects.push_back(spec);
+    }
+
+    static ObjectSize ReadSize(const JsonCursor& size) {
+        size.RequireObject({"length", "width", "draught", "height"});
+        ObjectSize result;
+        result.length = size.Field("length").PositiveNumber();
+        result.width = size.Field("width").PositiveNumber();
+        result.draught = size.Field("draught").PositiveNumber(true);
+        result.height = size.Field("height").PositiveNumber(true);
+        return result;
+    }
+
+    static void ReadTrack(const JsonCursor& track, ObjectSpec& spec) {
+        const std::vector<JsonCursor> poses = track.Elements();
+        if (poses.empty()) {
+            track.Fail("a list of at least one timed pose");
+        }
+        for (const JsonCursor& pose : poses) {
+            pose.RequireObject({"t", "position", "course_deg", "yaw"});
+            TrackPose entry;
+            const JsonCursor t = pose.Field("t");
+            entry.t = t.PositiveNumber(true);
+            if (!spec.track.empty() && entry.t <= spec.track.back().t) {
+                t.Fail("a time after the previous pose's");
+            }
+            entry.position = pose.Field("position").Vector3();
+            entry.yaw = ReadOrientation(pose);
+            spec.track.push_back(entry);
+        }
+    }
+
+    std::vector<ScriptStep> ReadSteps(const JsonCursor& list) {
+        std::vector<ScriptStep> steps;
+        for (const JsonCursor& step : list.Elements()) {
+            steps.push_back(ReadStep(step));
+        }
+        return steps;
+    }
+
+    ScriptStep ReadStep(const JsonCursor& step) {
+        ScriptStep result;
+        result.jsonPath = step.Path();
+        if (step.Has("command")) {
+            step.RequireObject({"command", "links"});
+            result.kind = StepKind::Command;
+            result.command = step.Field("command").NonEmptyString();
+            if (const auto links = step.OptionalField("links")) {
+                result.links = links->Value();
+                for (const auto& [linkName, value] : links->Members()) {
+                    if (IsStepList(value.Value())) {
+                        result.triggers[linkName] = ReadSteps(value);
+                    }
+                }
+            }
+        } else if (step.Has("import")) {
+            step.RequireObject({"import", "text", "text_file"});
+            result.kind = StepKind::Import;
+            const JsonCursor target = step.Field("import");
+            result.importTarget = target.String();
+            if (!IsVariable(result.importTarget)) {
+                target.Fail("a $variable holding an AI main or an agent");
+            }
+            const auto text = step.OptionalField("text");
+            const auto textFile = step.OptionalField("text_file");
+            if (text.has_value() == textFile.has_value()) {
+                step.Fail("exactly one of \"text\" and \"text_file\"");
+            }
+            if (text) {
+                result.text = text->String();
+            } else {
+                result.textFile = textFile->NonEmptyString();
+                ReadTextFile(*textFile, result);
+            }
+        } else if (step.Has("log")) {
+            step.RequireObject({"log"});
+            result.kind = StepKind::Log;
+            result.logText = step.Field("log").String();
+        } else {
+            step.Fail("a step: an object with \"command\", \"import\" or \"log\"");
+        }
+        return result;
+    }
+
+    void ReadTextFile(const JsonCursor& where, ScriptStep& step) {
+        const std::filesystem::path path = std::filesystem::path(_scene.folder) / step.textFile;
+        std::ifstream in(path, std::ios::binary);
+        if (!in || std::filesystem::is_directory(path)) {
+            where.Fail("a readable text file (relative to the scene file)");
+        }
+        std::ostringstream content;
+        content << in.rdbuf();
+        step.text = content.str();
+    }
+
+    void ReadOrder(const JsonCursor& order) {
+        OrderSpec spec;
+        spec.jsonPath = order.Path();
+        if (!order.Value().is_object()) {
+            order.Fail("an order object");
+        }
+        spec.orderName = order.Field("order").OneOf(OrderKindNames(), "an order");
+        spec.kind = static_cast<OrderKind>(
+            std::find(OrderKindNames().begin(), OrderKindNames().end(), spec.orderName) -
+            OrderKindNames().begin());
+        std::vector<std::string> allowed = {"at", "agent", "order"};
+        switch (spec.kind) {
+            case OrderKind::FollowPath:
+                allowed.insert(allowed.end(), {"goals", "mode", "take_yaw"});
+                break;
+            case OrderKind::ApplySpeed:
+                allowed.push_back("speed");
+                break;
+            case OrderKind::FacePoint:
+                allowed.push_back("point");
+                break;
+            case OrderKind::FaceObject:
+            case OrderKind::FollowObject:
+            case OrderKind::ApproachObject:
+            case OrderKind::AbandonObject:
+                allowed.push_back("object");
+                break;
+            default:
+                break;
+        }
+        order.RequireObject(allowed);
+        spec.at = order.Field("at").PositiveNumber(true);
+        const JsonCursor agent = order.Field("agent");
+        spec.agent = agent.String();
+        if (!IsVariable(spec.agent)) {
+            agent.Fail("a $variable holding an agent");
+        }
+        switch (spec.kind) {
+            case OrderKind::FollowPath: {
+                const JsonCursor goals = order.Field("goals");
+                for (const JsonCursor& goal : goals.Elements()) {
+                    spec.goals.push_back(goal.Vector2());
+                }
+                if (spec.goals.empty()) {
+                    goals.Fail("at least one goal [x, z]");
+                }
+                if (const auto mode = order.OptionalField("mode")) {
+                    spec.mode = mode->OneOf(kPathFollowModes, "a path-follow mode");
+                }
+                if (const auto takeYaw = order.OptionalField("take_yaw")) {
+                    spec.takeYaw = takeYaw->Bool();
+                }
+                break;
+            }
+            case OrderKind::ApplySpeed:
+                spec.speed = order.Field("speed").PositiveNumber(true);
+                break;
+            case OrderKind::FacePoint:
+                spec.point = order.Field("point").Vector2();
+                break;
+            case OrderKind::FaceObject:
+            case OrderKind::FollowObject:
+            case OrderKind::ApproachObject:
+            case OrderKind::AbandonObject: {
+                const JsonCursor object = order.Field("object");
+                spec.object = object.String();
+                if (!_scene.FindObject(spec.object)) {
+                    object.Fail("the name of an object of the scene");
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        _scene.orders.push_back(spec);
+    }
+
+    void ReadExpectations(const JsonCursor& expect) {
+        expect.RequireObject({"hull_overlaps", "error_log_lines", "goals_reached", "events", "min_distance"});
+        Expectations& result = _scene.expect;
+        if (const auto overlaps = expect.OptionalField("hull_overlaps")) {
+            result.hullOverlaps = overlaps->Integer(0, 1000000000L);
+        }
+        if (const auto lines = expect.OptionalField("error_log_lines")) {
+            result.errorLogLines = lines->Integer(0, 1000000000L);
+        }
+        if (const auto goals = expect.OptionalField("goals_reached")) {
+            for (const auto& [agent, count] : goals->Members()) {
+                CheckAgentKey(*goals, agent);
+                result.goalsReached[agent] = count.Integer(0, 1000000000L);
+            }
+        }
+        if (const auto events = expect.OptionalField("events")) {
+            for (const auto& [agent, names] : events->Members()) {
+                CheckAgentKey(*events, agent);
+                std::vector<std::string>& list = result.events[agent];
+                for (const JsonCursor& name : names.Elements()) {
+                    list.push_back(name.NonEmptyString());
+                }
+            }
+        }
+        if (const auto distances = expect.OptionalField("min_distance")) {
+            for (const auto& [agent, distance] : distances->Members()) {
+                CheckAgentKey(*distances, agent);
+                result.minDistance[agent] = distance.PositiveNumber(true);
+            }
+        }
+    }
+
+    static void CheckAgentKey(const JsonCursor& table, const std::string& key) {
+        if (!IsVariable(key)) {
+            throw SceneError{"", table.MemberPath(key), "a $variable holding an agent as key"};
+        }
+    }
+
+    JsonCursor _root;
+    SceneDescription& _scene;
+    std::set<int> _scenarioIds;
+};
+
+}  // namespace
+
+bool SceneReader::ReadFile(const std::string& file, SceneDescription& scene, SceneError& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(file)) {
+        error = SceneError{file, "(document)", "a readable scene file"};
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    return ReadText(content.str(), file, scene, error);
+}
+
+bool SceneReader::ReadText(const std::string& text, const std::string& file, SceneDescription& scene,
+                           SceneError& error) {
+    scene = SceneDescription{};
+    scene.file = file;
+    scene.folder = std::filesystem::path(file).parent_path().string();
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        // Parse again with exceptions only to learn where the text stops being JSON.
+        std::string where = "JSON text";
+        try {
+            const nlohmann::json unused = nlohmann::json::parse(text);
+            (void)unused;
+        } catch (const nlohmann::json::parse_error& fault) {
+            // The library's message starts with its own bracketed error id; the rest says where.
+            const std::string message = fault.what();
+            const std::size_t idEnd = message.find("] ");
+            where = "JSON text; " + (idEnd == std::string::npos ? message : message.substr(idEnd + 2));
+        }
+        error = SceneError{file, "(document)", where};
+        return false;
+    }
+    try {
+        DocumentReader(document, scene).Read();
+    } catch (SceneError& fault) {
+        fault.file = file;
+        error = fault;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Seasim

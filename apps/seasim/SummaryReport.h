@@ -1,0 +1,52 @@
+#pragma once
+// The figures of a finished run: the printed table, summary.json and the expectation checks.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "SceneDescription.h"
+
+namespace Seasim {
+
+class EventJournal;
+class RunRecorder;
+
+/// Counts and timings of a run that the recorder does not keep.
+struct RunFigures {
+    std::uint32_t seed = 0;
+    double dt = 0.0;
+    long frames = 0;
+    double simulatedSeconds = 0.0;
+    double wallSeconds = 0.0;
+    bool realtime = false;
+    /// Wall time of each frame in milliseconds.
+    std::vector<double> frameMilliseconds;
+    int scriptFailures = 0;
+    long errorLogLines = 0;
+};
+
+/// Per-body and overall figures, as a table and as JSON, and the scene's expectations checked.
+class SummaryReport {
+public:
+    SummaryReport(const SceneDescription& scene, const RunRecorder& recorder, const EventJournal& journal,
+                  RunFigures figures);
+
+    nlohmann::ordered_json ToJson() const;
+    std::string Table() const;
+    /// One line per failed expectation; agentNames maps each $variable to its body's name.
+    std::vector<std::string> CheckExpectations(const std::map<std::string, std::string>& agentNames) const;
+
+    /// The q-quantile (0..1) of the frame times, nearest rank.
+    double FrameQuantile(double q) const;
+
+private:
+    const SceneDescription& _scene;
+    const RunRecorder& _recorder;
+    const EventJournal& _journal;
+    RunFigures _figures;
+};
+
+}  // namespace Seasim

@@ -1,0 +1,22 @@
+// The scenario runner's program: runs a scene file, or the bundled harbour scene.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ScenarioRunner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    Seasim::RunOptions options;
+    std::string message;
+    if (!Seasim::ScenarioRunner::ParseArguments(arguments, options, message)) {
+        if (message == "help") {
+            std::printf("%s", Seasim::ScenarioRunner::Usage());
+            return 0;
+        }
+        std::fprintf(stderr, "seasim: %s\n%s", message.c_str(), Seasim::ScenarioRunner::Usage());
+        return Seasim::ScenarioRunner::kExitBadInput;
+    }
+    return Seasim::ScenarioRunner::Run(options);
+}

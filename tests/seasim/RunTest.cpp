@@ -1,0 +1,153 @@
+// Runs of small scenes through the seasim program: outputs, tracks, script results, expectations,
+// overrides and byte-identical traces.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "RunnerProcess.h"
+
+namespace {
+
+using nlohmann::json;
+using SeasimTest::ReadFile;
+using SeasimTest::RunSeasim;
+using SeasimTest::ScratchFolder;
+
+std::vector<json> JsonLines(const std::string& text) {
+    std::vector<json> records;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        records.push_back(json::parse(line));
+    }
+    return records;
+}
+
+/// The test basin with an edit applied, written with its mesh into the folder.
+void WriteScene(const ScratchFolder& folder, const std::function<void(json&)>& edit = {}) {
+    json scene = json::parse(ReadFile(SeasimTest::DataFile("basic.json")));
+    if (edit) {
+        edit(scene);
+    }
+    folder.Write("scene.json", scene.dump(2));
+    folder.CopyData("sea.obj");
+}
+
+TEST(Run, WritesTraceEventsSummaryAndReplay) {
+    ScratchFolder folder("outputs");
+    WriteScene(folder);
+    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    EXPECT_NE(result.out.find("replay: out/replay.html"), std::string::npos) << result.out;
+
+    // Three moving bodies (two ships and the swimmer), sampled at 0, 1, ... 20 s.
+    const std::vector<json> trace = JsonLines(ReadFile(folder.Path() / "out/trace.jsonl"));
+    ASSERT_EQ(trace.size(), 3u * 21u);
+    for (const json& record : trace) {
+        if (record["agent"] == "player" && record["t"] == 10.0) {
+            // Halfway along its scripted track from x = -100 to x = 100, facing +x (course 90).
+            EXPECT_NEAR(record["x"].get<double>(), 0.0, 1e-6);
+            EXPECT_NEAR(record["heading"][0].get<double>(), 1.0, 1e-6);
+            EXPECT_NEAR(record["speed"].get<double>(), 10.0, 1e-6);
+        }
+        if (record["agent"] == "tanker") {
+            EXPECT_TRUE(record.contains("target_speed")) << "the tanker is an agent with a control";
+        }
+    }
+
+    const std::vector<json> events = JsonLines(ReadFile(folder.Path() / "out/events.jsonl"));
+    int scriptSteps = 0, logs = 0, orders = 0;
+    for (const json& event : events) {
+        scriptSteps += event["type"] == "script";
+        logs += event["type"] == "log" && event["text"] == "script done";
+        orders += event["type"] == "order" && event["t"] == 5.0;
+    }
+    EXPECT_EQ(scriptSteps, 5);
+    EXPECT_EQ(logs, 1);
+    EXPECT_EQ(orders, 1);
+
+    const json summary = json::parse(ReadFile(folder.Path() / "out/summary.json"));
+    EXPECT_EQ(summary["frames"], 200);
+    EXPECT_EQ(summary["hull_overlaps"], 0);
+    EXPECT_EQ(summary["script_failures"], 0);
+    EXPECT_NEAR(summary["bodies"][0]["distance_m"].get<double>(), 200.0, 1e-6);
+    EXPECT_EQ(summary["bodies"][1]["agent"], true);
+
+    const std::string replay = ReadFile(folder.Path() / "out/replay.html");
+    EXPECT_NE(replay.find("document.title = \"replay ready: \""), std::string::npos);
+    EXPECT_NE(replay.find("\"name\":\"tanker\""), std::string::npos);
+    EXPECT_EQ(replay.find("http"), std::string::npos) << "the page must not reach the network";
+}
+
+TEST(Run, SameSceneAndSeedGiveByteIdenticalTraceAndEvents) {
+    ScratchFolder folder("twice");
+    WriteScene(folder);
+    ASSERT_EQ(RunSeasim(folder.Path(), "scene.json --out a --quiet").exitCode, 0);
+    ASSERT_EQ(RunSeasim(folder.Path(), "scene.json --out b --quiet").exitCode, 0);
+    const std::string first = ReadFile(folder.Path() / "a/trace.jsonl");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, ReadFile(folder.Path() / "b/trace.jsonl"));
+    EXPECT_EQ(ReadFile(folder.Path() / "a/events.jsonl"), ReadFile(folder.Path() / "b/events.jsonl"));
+}
+
+TEST(Run, FailingScriptStepsAreReportedAndTheRunGoesOn) {
+    ScratchFolder folder("script-failure");
+    // The agent is added before the main has a mesh: the command refuses with 1.
+    WriteScene(folder, [](json& s) { std::swap(s["script"][1], s["script"][3]); });
+    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out --quiet");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find("script[1]: \"agent :: add\""), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("returned 1"), std::string::npos) << result.err;
+    bool recorded = false;
+    for (const json& event : JsonLines(ReadFile(folder.Path() / "out/events.jsonl"))) {
+        recorded =
+            recorded || (event["type"] == "script" && event["step"] == "script[1]" && event["code"] == 1);
+    }
+    EXPECT_TRUE(recorded);
+    EXPECT_FALSE(ReadFile(folder.Path() / "out/trace.jsonl").empty());
+}
+
+TEST(Run, HullOverlapsAreCountedAndUnmetExpectationsExitWith1) {
+    ScratchFolder folder("overlap");
+    // The tanker sits on the player's track: the player sails through it once.
+    WriteScene(folder, [](json& s) {
+        s["objects"][1]["position"] = {0, 0, 0};
+        s["expect"] = {{"hull_overlaps", 0}, {"min_distance", {{"$tanker", 5.0}}}};
+    });
+    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out --quiet");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("expect.hull_overlaps: 0 expected, 1 counted"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("expect.min_distance.$tanker"), std::string::npos) << result.err;
+    const json summary = json::parse(ReadFile(folder.Path() / "out/summary.json"));
+    EXPECT_EQ(summary["hull_overlaps"], 1);
+}
+
+TEST(Run, CommandLineOverridesTheSceneSettings) {
+    ScratchFolder folder("overrides");
+    WriteScene(folder);
+    ASSERT_EQ(
+        RunSeasim(folder.Path(), "scene.json --out out --quiet --duration 5 --dt 0.5 --seed 3").exitCode, 0);
+    const json summary = json::parse(ReadFile(folder.Path() / "out/summary.json"));
+    EXPECT_EQ(summary["frames"], 10);
+    EXPECT_EQ(summary["seed"], 3);
+    EXPECT_EQ(summary["dt"], 0.5);
+}
+
+TEST(Run, ProgressIsSilentWhenStdoutIsNoTerminal) {
+    ScratchFolder folder("silent");
+    WriteScene(folder);
+    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out");
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.find('\r'), std::string::npos) << "no progress bar into a file";
+    const SeasimTest::RunResult quiet = RunSeasim(folder.Path(), "scene.json --out out --quiet");
+    EXPECT_TRUE(quiet.out.empty()) << quiet.out;
+}
+
+}  // namespace
