@@ -321,8 +321,7 @@ void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned 
         if (Core::SceneObject* object = _world.FindObject(name)) {
             ref = object;
         } else if (Core::NavMesh* mesh = _world.FindMesh(name)) {
-            // The world's meshes are engine references too (ScriptableNavMesh).
-            ref = dynamic_cast<Core::RefSupport*>(mesh);
+            ref = mesh;
         } else if (name == SceneWorld::kScenarioName) {
             ref = &_world.GetScenario();
         }

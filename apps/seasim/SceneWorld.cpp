@@ -11,7 +11,6 @@
 #include "CoreHarbor/Buoy.h"
 #include "CoreHarbor/Ship.h"
 #include "Dynamics/Actor.h"
-#include "ScriptableNavMesh.h"
 
 namespace Seasim {
 namespace {
@@ -73,7 +72,7 @@ bool SceneWorld::LoadMeshes(const SceneDescription& scene, SceneError& error) {
                 "a valid OBJ navigation mesh; " + (fault.empty() ? spec.writtenPath + ": no faces" : fault)};
             return false;
         }
-        _meshes[spec.name] = std::make_unique<ScriptableNavMesh>(std::move(*mesh));
+        _meshes[spec.name] = std::move(mesh);
     }
     return true;
 }

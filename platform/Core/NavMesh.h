@@ -10,6 +10,7 @@
 #include "Core/NavEdge.h"
 #include "Core/NavPolygon.h"
 #include "Core/NavRegion.h"
+#include "Core/RefSupport.h"
 #include "CustomEnums/PathFindState.h"
 #include "OrloMathLib/OrloMathLib.h"
 
@@ -22,7 +23,8 @@ struct MeshSource;
 /// search: A* over the region graph gives the corridor of crossing edges (`FindMainPath`), A* over the
 /// polygons of a region gives the nodes inside it (`FindPreparedPath`, `FindPathInPolygon`).
 /// A default-built mesh is empty and not initialised; meshes come from `LoadObj` / `Build`.
-class NavMesh {
+/// Scripts hold meshes in reference links like any other engine object.
+class NavMesh : public RefSupport {
 public:
     using Vec3 = OrloMathLib::Vec3;
 

@@ -518,8 +518,7 @@ int Aco_AIMainCC::RunGetNavMesh() {
         Aco_CoreRef* navMeshRef = nullptr;
         const int result = FindOutputRef(1, false, navMeshRef);
         if (navMeshRef != nullptr) {
-            // A mesh is handed to scripts through its engine reference side.
-            SetOrResetRef(*navMeshRef, dynamic_cast<Core::RefSupport*>(main.GetNavMesh()));
+            SetOrResetRef(*navMeshRef, main.GetNavMesh());
         }
         return result;
     });

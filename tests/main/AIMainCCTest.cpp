@@ -53,18 +53,9 @@ AIMainBase* NewChannelTestMain() {
     return new ChannelTestMain();
 }
 
-/// A mesh scripts can hold: the engine's mesh with an engine reference side.
-class ScriptNavMesh : public Core::RefSupport, public Core::NavMesh {
-public:
-    ScriptNavMesh() = default;  // empty: not initialised
-    explicit ScriptNavMesh(Core::NavMesh&& mesh) : Core::NavMesh(std::move(mesh)) {}
-};
-
 /// A 100 m square of water.
-std::unique_ptr<ScriptNavMesh> SquareMesh() {
-    std::unique_ptr<Core::NavMesh> mesh =
-        Core::NavMesh::LoadObjText("v 0 0 0\nv 100 0 0\nv 100 0 100\nv 0 0 100\nf 1 2 3 4\n", "square");
-    return mesh ? std::make_unique<ScriptNavMesh>(std::move(*mesh)) : nullptr;
+std::unique_ptr<Core::NavMesh> SquareMesh() {
+    return Core::NavMesh::LoadObjText("v 0 0 0\nv 100 0 0\nv 100 0 100\nv 0 0 100\nf 1 2 3 4\n", "square");
 }
 
 /// A reference-holding object that throws events without being an agent.
@@ -117,7 +108,7 @@ protected:
         return _mains.back().get();
     }
 
-    std::unique_ptr<ScriptNavMesh> _navMesh;
+    std::unique_ptr<Core::NavMesh> _navMesh;
     std::vector<std::unique_ptr<ChannelTestMain>> _mains;
 
 private:
@@ -361,7 +352,7 @@ TEST_F(AIMainCCTest, AddAgentNeedsItsAgentLinkBeforeTheMesh) {
 }
 
 TEST_F(AIMainCCTest, AddAgentNeedsAnInitialisedMeshAndPassesTheTypeDatum) {
-    ScriptNavMesh emptyMesh;
+    Core::NavMesh emptyMesh;
     Aco_AIMainCC channel;
     ChannelTestMain* main = MainFor(channel, 400);
     Core::SceneObject* boat = AddObject("boat");
@@ -394,7 +385,7 @@ TEST_F(AIMainCCTest, AddAgentNeedsAnInitialisedMeshAndPassesTheTypeDatum) {
 }
 
 TEST_F(AIMainCCTest, NavMeshIsSetOnlyWhenInitialisedAndHandedBack) {
-    ScriptNavMesh emptyMesh;
+    Core::NavMesh emptyMesh;
     Aco_AIMainCC set;
     ChannelTestMain* main = MainFor(set, 300);
     Aco_CoreRef* meshRef = LinkRef(set, 1, AddObject("not a mesh"));
