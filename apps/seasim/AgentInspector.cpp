@@ -33,7 +33,7 @@ bool AgentInspector::Inspect(Core::I3DObject* object, AgentView& view) const {
                 view.state = PathFollower::GetStateName(follower->GetState());
                 view.goal = static_cast<int>(follower->GetGoalIndex());
                 view.goals = static_cast<int>(follower->GetGlobalGoals().size());
-                view.lastGoalReached = follower->IsLastGoalReached();
+                view.atGoal = follower->GetState() == PathFollower::kError;
             }
             if (vessel->commandHandler) {
                 view.command = vessel->commandHandler->GetCommandName();

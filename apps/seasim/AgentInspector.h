@@ -25,7 +25,8 @@ struct AgentView {
     std::string state;
     int goal = -1;
     int goals = -1;
-    bool lastGoalReached = false;
+    /// The path follower has just arrived at its current goal (and moves on at its next update).
+    bool atGoal = false;
 };
 
 /// Finds the agent attached to a scene object in the script's AI mains and reads it.

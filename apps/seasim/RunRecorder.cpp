@@ -55,8 +55,7 @@ void RunRecorder::Start() {
             body.isAgent = true;
             body.configuration = view.configuration;
             body.vesselClass = view.vesselClass;
-            body.lastGoal = view.goal;
-            body.lastGoalFlag = view.lastGoalReached;
+            body.wasAtGoal = view.atGoal;
         }
         const OrloMathLib::Vec3d position = placed.object->GetRealPos();
         body.lastX = position.x;
@@ -84,22 +83,20 @@ void RunRecorder::AfterFrame(double t, double dt) {
             body.isAgent = true;
             body.configuration = view.configuration;
             body.vesselClass = view.vesselClass;
-            body.lastGoal = view.goal;
-            body.lastGoalFlag = view.lastGoalReached;
+            body.wasAtGoal = view.atGoal;
             continue;
         }
-        const bool goalChanged = view.goal != body.lastGoal && body.lastGoal >= 0 && view.goals > 0;
-        const bool lastReached = view.lastGoalReached && !body.lastGoalFlag;
-        if (goalChanged || lastReached) {
+        // Every arrival counts, also when the goal index does not move on it: "BackAndForth" and
+        // "Circle" come back to the same index, and a skipped goal or a new order moves it without one.
+        if (view.atGoal && !body.wasAtGoal) {
             ++body.goalsReached;
             EventJournal::Record record = _journal.Make("goal_reached");
             record["agent"] = body.name;
-            record["goal"] = lastReached ? view.goal : body.lastGoal;
-            record["last"] = lastReached;
+            record["goal"] = view.goal;
+            record["last"] = view.goal + 1 >= view.goals;
             _journal.Add(std::move(record));
         }
-        body.lastGoal = view.goal;
-        body.lastGoalFlag = view.lastGoalReached;
+        body.wasAtGoal = view.atGoal;
     }
     MeasureHulls(t);
 }

@@ -54,8 +54,7 @@ struct TracedBody {
 
     double lastX = 0.0;
     double lastZ = 0.0;
-    int lastGoal = -1;
-    bool lastGoalFlag = false;
+    bool wasAtGoal = false;
 };
 
 /// Updated after every frame; samples the trace at the scene's interval.

@@ -129,6 +129,37 @@ TEST(Run, HullOverlapsAreCountedAndUnmetExpectationsExitWith1) {
     EXPECT_EQ(summary["hull_overlaps"], 1);
 }
 
+TEST(Run, EveryArrivalCountsAlsoWhenTheGoalIndexStaysPut) {
+    ScratchFolder folder("goals");
+    // "BackAndForth" over two goals: after the first arrival the goal index stays 1, the list reversed
+    // under it at each end.
+    WriteScene(folder, [](json& s) {
+        s["run"]["duration"] = 150;
+        s["objects"][1]["size"] = {{"length", 20}, {"width", 6}, {"draught", 2}, {"height", 5}};
+        s["script"].insert(
+            s["script"].begin() + 4,
+            json{{"import", "$tanker"},
+                 {"text",
+                  "<AIAgent>\n<PreferredSpeed>5</PreferredSpeed>\n<CurrentSpeed>5</CurrentSpeed>\n"
+                  "<PathFollower PathState=\"1\" PathFollowMode=\"2\" GlobalGoalIterator=\"0\">\n"
+                  "<GlobalGoal>0 0 80</GlobalGoal>\n<GlobalGoal>0 0 -80</GlobalGoal>\n"
+                  "</PathFollower>\n<CommandHandler HelperObjectID=\"-1\" CurrentCommand=\"2\">\n"
+                  "</CommandHandler>\n</AIAgent>\n"}});
+        s["orders"] = json::array();
+        s["expect"] = {{"goals_reached", {{"$tanker", 3}}}};
+    });
+    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out --quiet");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<int> arrivals;
+    for (const json& event : JsonLines(ReadFile(folder.Path() / "out/events.jsonl"))) {
+        if (event["type"] == "goal_reached" && event["agent"] == "tanker") {
+            arrivals.push_back(event["goal"].get<int>());
+        }
+    }
+    // Out to the second goal, back to the first and out again: one event per arrival.
+    EXPECT_EQ(arrivals, (std::vector<int>{0, 1, 1}));
+}
+
 TEST(Run, CommandLineOverridesTheSceneSettings) {
     ScratchFolder folder("overrides");
     WriteScene(folder);
