@@ -278,17 +278,17 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
 
     nlohmann::json statics = nlohmann::json::array();
     for (const PlacedObject& placed : world.Objects()) {
-        const ObjectSpec& spec = *placed.spec;
-        const bool fixed =
-            spec.track.empty() && (spec.kind == ObjectKind::Buoy || spec.kind == ObjectKind::Entity ||
-                                   spec.kind == ObjectKind::Object);
+        const ObjectSpec& described = *placed.described;
+        const bool fixed = described.track.empty() &&
+                           (described.kind == ObjectKind::Buoy || described.kind == ObjectKind::Entity ||
+                            described.kind == ObjectKind::Object);
         if (!fixed) {
             continue;
         }
-        const ObjectSize size = spec.size.value_or(ObjectSize{2.0, 2.0, 0.0, 1.0});
+        const ObjectSize size = described.size.value_or(ObjectSize{2.0, 2.0, 0.0, 1.0});
         const OrloMathLib::Vec3d position = placed.object->GetRealPos();
-        statics.push_back({{"name", spec.name},
-                           {"kind", ObjectKindName(spec.kind)},
+        statics.push_back({{"name", described.name},
+                           {"kind", ObjectKindName(described.kind)},
                            {"x", JsonNumbers::Measure(position.x)},
                            {"z", JsonNumbers::Measure(position.z)},
                            {"yaw", JsonNumbers::Measure(placed.object->GetRotYPR().x)},

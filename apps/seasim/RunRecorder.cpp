@@ -25,9 +25,10 @@ const char* TraceKind(ObjectKind kind) {
     return IsLiving(kind) ? ObjectKindName(kind) : "object";
 }
 
-bool IsTraced(const ObjectSpec& spec) {
-    return spec.kind == ObjectKind::Ship || spec.kind == ObjectKind::Person ||
-           spec.kind == ObjectKind::Whale || spec.kind == ObjectKind::Gull || !spec.track.empty();
+bool IsTraced(const ObjectSpec& described) {
+    return described.kind == ObjectKind::Ship || described.kind == ObjectKind::Person ||
+           described.kind == ObjectKind::Whale || described.kind == ObjectKind::Gull ||
+           !described.track.empty();
 }
 
 }  // namespace
@@ -38,17 +39,17 @@ RunRecorder::RunRecorder(const SceneWorld& world, EventJournal& journal, const A
 void RunRecorder::Start() {
     _bodies.clear();
     for (const PlacedObject& placed : _world.Objects()) {
-        if (!IsTraced(*placed.spec)) {
+        if (!IsTraced(*placed.described)) {
             continue;
         }
         TracedBody body;
-        body.name = placed.spec->name;
-        body.kind = TraceKind(placed.spec->kind);
+        body.name = placed.described->name;
+        body.kind = TraceKind(placed.described->kind);
         body.object = placed.object;
-        body.isVessel = placed.spec->kind == ObjectKind::Ship;
-        if (placed.spec->size) {
-            body.length = placed.spec->size->length;
-            body.width = placed.spec->size->width;
+        body.isVessel = placed.described->kind == ObjectKind::Ship;
+        if (placed.described->size) {
+            body.length = placed.described->size->length;
+            body.width = placed.described->size->width;
         }
         AgentView view;
         if (_inspector.Inspect(placed.object, view)) {

@@ -80,11 +80,11 @@ void ApplyVesselClasses(const SceneWorld& world, const std::vector<AIMainBase*>&
                 continue;
             }
             for (const PlacedObject& placed : world.Objects()) {
-                if (placed.object != vessel->Get3DObject() || placed.spec->vesselClass.empty()) {
+                if (placed.object != vessel->Get3DObject() || placed.described->vesselClass.empty()) {
                     continue;
                 }
                 for (int value = 0; value < CustomEnums::kVesselClassCount; ++value) {
-                    if (placed.spec->vesselClass == CustomEnums::GetVesselClassName(value)) {
+                    if (placed.described->vesselClass == CustomEnums::GetVesselClassName(value)) {
                         vessel->typeRecord->SetVesselClass(value);
                     }
                 }

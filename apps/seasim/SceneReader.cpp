@@ -134,64 +134,65 @@ private:
         for (const auto& [name, mesh] : meshes.Members()) {
             mesh.RequireObject({"obj"});
             const JsonCursor obj = mesh.Field("obj");
-            MeshSpec spec;
-            spec.name = name;
-            spec.writtenPath = obj.NonEmptyString();
-            spec.resolvedPath =
-                (std::filesystem::path(_scene.folder) / spec.writtenPath).lexically_normal().string();
-            spec.jsonPath = obj.Path();
-            _scene.meshes.push_back(spec);
+            MeshSpec described;
+            described.name = name;
+            described.writtenPath = obj.NonEmptyString();
+            described.resolvedPath =
+                (std::filesystem::path(_scene.folder) / described.writtenPath).lexically_normal().string();
+            described.jsonPath = obj.Path();
+            _scene.meshes.push_back(described);
         }
     }
 
     void ReadObject(const JsonCursor& object) {
         object.RequireObject({"name", "kind", "position", "course_deg", "yaw", "size", "scenario_id", "class",
                               "dynamics", "entity_name", "track"});
-        ObjectSpec spec;
-        spec.jsonPath = object.Path();
+        ObjectSpec described;
+        described.jsonPath = object.Path();
         const JsonCursor name = object.Field("name");
-        spec.name = name.NonEmptyString();
-        if (IsVariable(spec.name)) {
+        described.name = name.NonEmptyString();
+        if (IsVariable(described.name)) {
             name.Fail("an object name (names starting with '$' are variables)");
         }
-        if (_scene.FindObject(spec.name) || _scene.FindMesh(spec.name) || spec.name == "scenario") {
+        if (_scene.FindObject(described.name) || _scene.FindMesh(described.name) ||
+            described.name == "scenario") {
             name.Fail("a name no other object, mesh or the scenario has");
         }
         const JsonCursor kind = object.Field("kind");
         const std::string& kindName = kind.OneOf(ObjectKindNames(), "an object kind");
-        spec.kind =
+        described.kind =
             static_cast<ObjectKind>(std::find(ObjectKindNames().begin(), ObjectKindNames().end(), kindName) -
                                     ObjectKindNames().begin());
-        spec.position = object.Field("position").Vector3();
-        spec.yaw = ReadOrientation(object);
+        described.position = object.Field("position").Vector3();
+        described.yaw = ReadOrientation(object);
 
-        const bool hasBox = spec.kind == ObjectKind::Ship || spec.kind == ObjectKind::Buoy ||
-                            spec.kind == ObjectKind::Entity || spec.kind == ObjectKind::Object;
+        const bool hasBox = described.kind == ObjectKind::Ship || described.kind == ObjectKind::Buoy ||
+                            described.kind == ObjectKind::Entity || described.kind == ObjectKind::Object;
         if (const auto size = object.OptionalField("size")) {
             if (!hasBox) {
                 size->Fail(std::string("no size on a ") + kindName +
                            " (only ships, buoys, entities and objects)");
             }
-            spec.size = ReadSize(*size);
-        } else if (spec.kind == ObjectKind::Ship) {
+            described.size = ReadSize(*size);
+        } else if (described.kind == ObjectKind::Ship) {
             object.Field("size");
-        } else if (spec.kind == ObjectKind::Buoy || spec.kind == ObjectKind::Entity) {
-            spec.size = DefaultSize(spec.kind);
+        } else if (described.kind == ObjectKind::Buoy || described.kind == ObjectKind::Entity) {
+            described.size = DefaultSize(described.kind);
         }
         if (const auto id = object.OptionalField("scenario_id")) {
-            spec.scenarioId = static_cast<int>(id->Integer(0, kMaxScenarioId));
-            if (!_scenarioIds.insert(spec.scenarioId).second) {
+            described.scenarioId = static_cast<int>(id->Integer(0, kMaxScenarioId));
+            if (!_scenarioIds.insert(described.scenarioId).second) {
                 id->Fail("a scenario id no other object has");
             }
         }
         if (const auto vesselClass = object.OptionalField("class")) {
-            if (spec.kind != ObjectKind::Ship) {
+            if (described.kind != ObjectKind::Ship) {
                 vesselClass->Fail("a vessel class only on a ship");
             }
-            spec.vesselClass = vesselClass->OneOf(kVesselClasses, "a vessel class");
+            described.vesselClass = vesselClass->OneOf(kVesselClasses, "a vessel class");
         }
         if (const auto dynamics = object.OptionalField("dynamics")) {
-            if (spec.kind != ObjectKind::Ship) {
+            if (described.kind != ObjectKind::Ship) {
                 dynamics->Fail("a dynamics actor only on a ship");
             }
             dynamics->RequireObject(kDynamicsParameters);
@@ -199,20 +200,20 @@ private:
             for (const auto& [parameter, value] : dynamics->Members()) {
                 parameters[parameter] = value.Number();
             }
-            spec.dynamics = parameters;
+            described.dynamics = parameters;
         }
         if (const auto entityName = object.OptionalField("entity_name")) {
-            if (spec.kind != ObjectKind::Entity) {
+            if (described.kind != ObjectKind::Entity) {
                 entityName->Fail("an entity name only on an entity");
             }
-            spec.entityName = entityName->NonEmptyString();
-        } else if (spec.kind == ObjectKind::Entity) {
+            described.entityName = entityName->NonEmptyString();
+        } else if (described.kind == ObjectKind::Entity) {
             object.Field("entity_name");
         }
         if (const auto track = object.OptionalField("track")) {
-            ReadTrack(*track, spec);
+            ReadTrack(*track, described);
         }
-        _scene.objects.push_back(spec);
+        _scene.objects.push_back(described);
     }
 
     static ObjectSize ReadSize(const JsonCursor& size) {
@@ -225,7 +226,7 @@ private:
         return result;
     }
 
-    static void ReadTrack(const JsonCursor& track, ObjectSpec& spec) {
+    static void ReadTrack(const JsonCursor& track, ObjectSpec& described) {
         const std::vector<JsonCursor> poses = track.Elements();
         if (poses.empty()) {
             track.Fail("a list of at least one timed pose");
@@ -235,12 +236,12 @@ private:
             TrackPose entry;
             const JsonCursor t = pose.Field("t");
             entry.t = t.PositiveNumber(true);
-            if (!spec.track.empty() && entry.t <= spec.track.back().t) {
+            if (!described.track.empty() && entry.t <= described.track.back().t) {
                 t.Fail("a time after the previous pose's");
             }
             entry.position = pose.Field("position").Vector3();
             entry.yaw = ReadOrientation(pose);
-            spec.track.push_back(entry);
+            described.track.push_back(entry);
         }
     }
 
@@ -308,17 +309,17 @@ private:
     }
 
     void ReadOrder(const JsonCursor& order) {
-        OrderSpec spec;
-        spec.jsonPath = order.Path();
+        OrderSpec described;
+        described.jsonPath = order.Path();
         if (!order.Value().is_object()) {
             order.Fail("an order object");
         }
-        spec.orderName = order.Field("order").OneOf(OrderKindNames(), "an order");
-        spec.kind = static_cast<OrderKind>(
-            std::find(OrderKindNames().begin(), OrderKindNames().end(), spec.orderName) -
+        described.orderName = order.Field("order").OneOf(OrderKindNames(), "an order");
+        described.kind = static_cast<OrderKind>(
+            std::find(OrderKindNames().begin(), OrderKindNames().end(), described.orderName) -
             OrderKindNames().begin());
         std::vector<std::string> allowed = {"at", "agent", "order"};
-        switch (spec.kind) {
+        switch (described.kind) {
             case OrderKind::FollowPath:
                 allowed.insert(allowed.end(), {"goals", "mode", "take_yaw"});
                 break;
@@ -338,42 +339,42 @@ private:
                 break;
         }
         order.RequireObject(allowed);
-        spec.at = order.Field("at").PositiveNumber(true);
+        described.at = order.Field("at").PositiveNumber(true);
         const JsonCursor agent = order.Field("agent");
-        spec.agent = agent.String();
-        if (!IsVariable(spec.agent)) {
+        described.agent = agent.String();
+        if (!IsVariable(described.agent)) {
             agent.Fail("a $variable holding an agent");
         }
-        switch (spec.kind) {
+        switch (described.kind) {
             case OrderKind::FollowPath: {
                 const JsonCursor goals = order.Field("goals");
                 for (const JsonCursor& goal : goals.Elements()) {
-                    spec.goals.push_back(goal.Vector2());
+                    described.goals.push_back(goal.Vector2());
                 }
-                if (spec.goals.empty()) {
+                if (described.goals.empty()) {
                     goals.Fail("at least one goal [x, z]");
                 }
                 if (const auto mode = order.OptionalField("mode")) {
-                    spec.mode = mode->OneOf(kPathFollowModes, "a path-follow mode");
+                    described.mode = mode->OneOf(kPathFollowModes, "a path-follow mode");
                 }
                 if (const auto takeYaw = order.OptionalField("take_yaw")) {
-                    spec.takeYaw = takeYaw->Bool();
+                    described.takeYaw = takeYaw->Bool();
                 }
                 break;
             }
             case OrderKind::ApplySpeed:
-                spec.speed = order.Field("speed").PositiveNumber(true);
+                described.speed = order.Field("speed").PositiveNumber(true);
                 break;
             case OrderKind::FacePoint:
-                spec.point = order.Field("point").Vector2();
+                described.point = order.Field("point").Vector2();
                 break;
             case OrderKind::FaceObject:
             case OrderKind::FollowObject:
             case OrderKind::ApproachObject:
             case OrderKind::AbandonObject: {
                 const JsonCursor object = order.Field("object");
-                spec.object = object.String();
-                if (!_scene.FindObject(spec.object)) {
+                described.object = object.String();
+                if (!_scene.FindObject(described.object)) {
                     object.Fail("the name of an object of the scene");
                 }
                 break;
@@ -381,7 +382,7 @@ private:
             default:
                 break;
         }
-        _scene.orders.push_back(spec);
+        _scene.orders.push_back(described);
     }
 
     void ReadExpectations(const JsonCursor& expect) {

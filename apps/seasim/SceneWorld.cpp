@@ -47,8 +47,8 @@ bool SceneWorld::Build(const SceneDescription& scene, SceneError& error) {
     if (!LoadMeshes(scene, error)) {
         return false;
     }
-    for (const ObjectSpec& spec : scene.objects) {
-        CreateObject(spec);
+    for (const ObjectSpec& described : scene.objects) {
+        CreateObject(described);
     }
     RegisterScenarioIds();
     ApplyTracks(0.0);
@@ -56,40 +56,41 @@ bool SceneWorld::Build(const SceneDescription& scene, SceneError& error) {
 }
 
 bool SceneWorld::LoadMeshes(const SceneDescription& scene, SceneError& error) {
-    for (const MeshSpec& spec : scene.meshes) {
-        const std::filesystem::path path(spec.resolvedPath);
+    for (const MeshSpec& described : scene.meshes) {
+        const std::filesystem::path path(described.resolvedPath);
         if (!std::filesystem::is_regular_file(path)) {
-            error = SceneError{scene.file, spec.jsonPath,
-                               "an OBJ mesh file (relative to the scene file); \"" + spec.writtenPath +
+            error = SceneError{scene.file, described.jsonPath,
+                               "an OBJ mesh file (relative to the scene file); \"" + described.writtenPath +
                                    "\" is not a readable file"};
             return false;
         }
         std::string fault;
-        std::unique_ptr<Core::NavMesh> mesh = Core::NavMesh::LoadObj(spec.resolvedPath, &fault);
+        std::unique_ptr<Core::NavMesh> mesh = Core::NavMesh::LoadObj(described.resolvedPath, &fault);
         if (!mesh || !mesh->IsInitialized()) {
-            error = SceneError{
-                scene.file, spec.jsonPath,
-                "a valid OBJ navigation mesh; " + (fault.empty() ? spec.writtenPath + ": no faces" : fault)};
+            error = SceneError{scene.file, described.jsonPath,
+                               "a valid OBJ navigation mesh; " +
+                                   (fault.empty() ? described.writtenPath + ": no faces" : fault)};
             return false;
         }
-        _meshes[spec.name] = std::move(mesh);
+        _meshes[described.name] = std::move(mesh);
     }
     return true;
 }
 
-void SceneWorld::CreateObject(const ObjectSpec& spec) {
+void SceneWorld::CreateObject(const ObjectSpec& described) {
     Core::CoreEngine& engine = Core::CoreEngine::Instance();
-    const OrloMathLib::Vec3d position{spec.position[0], spec.position[1], spec.position[2]};
-    const float yaw = static_cast<float>(spec.yaw);
+    const OrloMathLib::Vec3d position{described.position[0], described.position[1], described.position[2]};
+    const float yaw = static_cast<float>(described.yaw);
     Core::SceneObject* object = nullptr;
-    switch (spec.kind) {
+    switch (described.kind) {
         case ObjectKind::Ship: {
-            auto* ship = engine.Create<CoreHarbor::Ship>(spec.name, LocalBox(*spec.size), position, yaw);
-            if (spec.dynamics) {
+            auto* ship =
+                engine.Create<CoreHarbor::Ship>(described.name, LocalBox(*described.size), position, yaw);
+            if (described.dynamics) {
                 auto actor = std::make_unique<Dynamics::Actor>();
                 Dynamics::Component* motion = actor->AddComponent(Dynamics::DynamicsComponentType::Motion);
                 Dynamics::Component* damage = actor->AddComponent(Dynamics::DynamicsComponentType::Damage);
-                for (const auto& [parameter, value] : *spec.dynamics) {
+                for (const auto& [parameter, value] : *described.dynamics) {
                     Dynamics::Component* owner = parameter == "Damage" ? damage : motion;
                     owner->GetParameters().Set(parameter, static_cast<float>(value));
                 }
@@ -99,40 +100,41 @@ void SceneWorld::CreateObject(const ObjectSpec& spec) {
             break;
         }
         case ObjectKind::Buoy:
-            object = engine.Create<CoreHarbor::Buoy>(spec.name, LocalBox(*spec.size), position, yaw);
+            object =
+                engine.Create<CoreHarbor::Buoy>(described.name, LocalBox(*described.size), position, yaw);
             break;
         case ObjectKind::Entity:
-            object =
-                engine.Create<Core::StaticMeshEntity>(spec.entityName, LocalBox(*spec.size), position, yaw);
+            object = engine.Create<Core::StaticMeshEntity>(described.entityName, LocalBox(*described.size),
+                                                           position, yaw);
             break;
         case ObjectKind::Object:
-            if (spec.size) {
-                object =
-                    engine.Create<Core::StaticMeshEntity>(spec.name, LocalBox(*spec.size), position, yaw);
+            if (described.size) {
+                object = engine.Create<Core::StaticMeshEntity>(described.name, LocalBox(*described.size),
+                                                               position, yaw);
                 break;
             }
             [[fallthrough]];
         default:
-            object = engine.Create<Core::SceneObject>(spec.name, position, yaw);
+            object = engine.Create<Core::SceneObject>(described.name, position, yaw);
             break;
     }
-    _objects.push_back({&spec, object});
-    _byName[spec.name] = object;
+    _objects.push_back({&described, object});
+    _byName[described.name] = object;
 }
 
 void SceneWorld::RegisterScenarioIds() {
     std::vector<PlacedObject> registered;
     for (const PlacedObject& placed : _objects) {
-        if (placed.spec->scenarioId >= 0) {
+        if (placed.described->scenarioId >= 0) {
             registered.push_back(placed);
         }
     }
     std::sort(registered.begin(), registered.end(), [](const PlacedObject& a, const PlacedObject& b) {
-        return a.spec->scenarioId < b.spec->scenarioId;
+        return a.described->scenarioId < b.described->scenarioId;
     });
     int nextId = 0;
     for (const PlacedObject& placed : registered) {
-        while (nextId < placed.spec->scenarioId) {
+        while (nextId < placed.described->scenarioId) {
             _idFillers.push_back(std::make_unique<Core::ScenarioSupport>());
             nextId = _scenario->Add(_idFillers.back().get()) + 1;
         }
@@ -153,7 +155,7 @@ Core::NavMesh* SceneWorld::FindMesh(const std::string& name) const {
 std::string SceneWorld::NameOf(const Core::I3DObject* object) const {
     for (const PlacedObject& placed : _objects) {
         if (static_cast<const Core::I3DObject*>(placed.object) == object) {
-            return placed.spec->name;
+            return placed.described->name;
         }
     }
     return {};
@@ -161,7 +163,7 @@ std::string SceneWorld::NameOf(const Core::I3DObject* object) const {
 
 void SceneWorld::ApplyTracks(double t) {
     for (const PlacedObject& placed : _objects) {
-        const std::vector<TrackPose>& track = placed.spec->track;
+        const std::vector<TrackPose>& track = placed.described->track;
         if (track.empty()) {
             continue;
         }

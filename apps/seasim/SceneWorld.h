@@ -19,7 +19,7 @@ namespace Seasim {
 
 /// A scene object the world placed, with what the scene said about it.
 struct PlacedObject {
-    const ObjectSpec* spec = nullptr;
+    const ObjectSpec* described = nullptr;
     Core::SceneObject* object = nullptr;
 };
 
@@ -53,7 +53,7 @@ public:
 
 private:
     bool LoadMeshes(const SceneDescription& scene, SceneError& error);
-    void CreateObject(const ObjectSpec& spec);
+    void CreateObject(const ObjectSpec& described);
     void RegisterScenarioIds();
     void Clear();
 
