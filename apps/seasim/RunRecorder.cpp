@@ -33,8 +33,8 @@ bool IsTraced(const ObjectSpec& described) {
 
 }  // namespace
 
-RunRecorder::RunRecorder(const SceneWorld& world, EventJournal& journal, const AgentInspector& inspector)
-    : _world(world), _journal(journal), _inspector(inspector) {}
+RunRecorder::RunRecorder(const SceneWorld& world, EventJournal& journal, const AgentReadout& readout)
+    : _world(world), _journal(journal), _readout(readout) {}
 
 void RunRecorder::Start() {
     _bodies.clear();
@@ -52,7 +52,7 @@ void RunRecorder::Start() {
             body.width = placed.described->size->width;
         }
         AgentView view;
-        if (_inspector.Inspect(placed.object, view)) {
+        if (_readout.ReadAgent(placed.object, view)) {
             body.isAgent = true;
             body.configuration = view.configuration;
             body.vesselClass = view.vesselClass;
@@ -77,7 +77,7 @@ void RunRecorder::AfterFrame(double t, double dt) {
         body.lastZ = position.z;
         // Agents can be added while the run goes (by triggers), so bodies are looked up again.
         AgentView view;
-        if (!_inspector.Inspect(body.object, view)) {
+        if (!_readout.ReadAgent(body.object, view)) {
             continue;
         }
         if (!body.isAgent) {
@@ -163,7 +163,7 @@ void RunRecorder::Sample(double t) {
         const OrloMathLib::Vec3d position = body.object->GetRealPos();
         const double yaw = body.object->GetRotYPR().x;
         AgentView view;
-        const bool agent = body.isAgent && _inspector.Inspect(body.object, view);
+        const bool agent = body.isAgent && _readout.ReadAgent(body.object, view);
         BodySample sample;
         sample.t = JsonNumbers::Time(t);
         sample.x = JsonNumbers::Measure(position.x);

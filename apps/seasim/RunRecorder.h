@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "AgentInspector.h"
+#include "AgentReadout.h"
 #include "SceneWorld.h"
 
 namespace Seasim {
@@ -60,7 +60,7 @@ struct TracedBody {
 /// Updated after every frame; samples the trace at the scene's interval.
 class RunRecorder {
 public:
-    RunRecorder(const SceneWorld& world, EventJournal& journal, const AgentInspector& inspector);
+    RunRecorder(const SceneWorld& world, EventJournal& journal, const AgentReadout& readout);
 
     /// Takes the starting poses and the agents' names; call once after the script ran.
     void Start();
@@ -81,7 +81,7 @@ private:
 
     const SceneWorld& _world;
     EventJournal& _journal;
-    const AgentInspector& _inspector;
+    const AgentReadout& _readout;
     std::vector<TracedBody> _bodies;
     std::set<std::pair<std::size_t, std::size_t>> _overlapping;
     long _hullOverlaps = 0;

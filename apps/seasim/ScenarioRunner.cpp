@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "AgentEventRecorder.h"
-#include "AgentInspector.h"
+#include "AgentReadout.h"
 #include "Channel/EngineInterface.h"
 #include "ChannelScript.h"
 #include "Core/CoreEngine.h"
@@ -231,13 +231,13 @@ int ScenarioRunner::Run(const RunOptions& options) {
     figures.realtime = scene.run.realtime;
     figures.scriptFailures = script.Run();
 
-    AgentInspector inspector;
-    inspector.SetMains(script.LiveMains());
-    ApplyVesselClasses(world, inspector.Mains());
+    AgentReadout readout;
+    readout.SetMains(script.LiveMains());
+    ApplyVesselClasses(world, readout.Mains());
     AgentEventRecorder agentEvents(world, journal);
-    agentEvents.Watch(inspector.Mains());
+    agentEvents.Watch(readout.Mains());
     EncounterWatcher encounters(world, journal);
-    RunRecorder recorder(world, journal, inspector);
+    RunRecorder recorder(world, journal, readout);
     recorder.Start();
     OrderDispatcher orders(scene.orders, script, world, journal);
     orders.GiveDue(0.0);
@@ -260,9 +260,9 @@ int ScenarioRunner::Run(const RunOptions& options) {
         const double t = static_cast<double>(frame) * dt;
         journal.SetTime(t);
         world.ApplyTracks(t);
-        inspector.SetMains(script.LiveMains());
-        agentEvents.Watch(inspector.Mains());
-        encounters.Update(inspector.Mains());
+        readout.SetMains(script.LiveMains());
+        agentEvents.Watch(readout.Mains());
+        encounters.Update(readout.Mains());
         recorder.AfterFrame(t, dt);
         if (t >= nextSample - 1e-9 || frame == frames) {
             recorder.Sample(t);

@@ -161,18 +161,29 @@ NavPolygon* Locate(const NavMesh& mesh, const Vec3& point, NavPolygon* hint) {
 
 }  // namespace
 
-State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOverride, bool restricted) {
+PathSearchState* PathSearch::BeginSearch(const NavMesh& mesh, Path* path, State& answer) {
     if (path == nullptr) {
-        return State::NotFound;
+        answer = State::NotFound;
+        return nullptr;
     }
     if (Stale(mesh, *path)) {
         path->Reset();
-        return path->_state = State::Clear;
+        answer = path->_state = State::Clear;
+        return nullptr;
     }
     if (!path->_search) {
         path->_search = std::make_unique<PathSearchState>();
     }
-    PathSearchState& search = *path->_search;
+    return path->_search.get();
+}
+
+State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOverride, bool restricted) {
+    State answer = State::NotFound;
+    PathSearchState* begun = BeginSearch(mesh, path, answer);
+    if (begun == nullptr) {
+        return answer;
+    }
+    PathSearchState& search = *begun;
     PathSearchNodes& nodes = search.polygons;
     if (!CanResume(mesh, *path, PathSearchKind::Polygons)) {
         path->Reset();
@@ -294,17 +305,12 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
 }
 
 State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
-    if (path == nullptr) {
-        return State::NotFound;
+    State answer = State::NotFound;
+    PathSearchState* begun = BeginSearch(mesh, path, answer);
+    if (begun == nullptr) {
+        return answer;
     }
-    if (Stale(mesh, *path)) {
-        path->Reset();
-        return path->_state = State::Clear;
-    }
-    if (!path->_search) {
-        path->_search = std::make_unique<PathSearchState>();
-    }
-    PathSearchState& search = *path->_search;
+    PathSearchState& search = *begun;
     PathSearchNodes& nodes = search.portals;
     const std::vector<NavPortal>& portals = mesh._portals;
     const int portalCount = static_cast<int>(portals.size());

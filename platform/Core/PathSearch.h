@@ -99,6 +99,9 @@ private:
                            OrloMathLib::Vec3& end);
     /// A search in progress that belongs to another mesh content.
     static bool Stale(const NavMesh& mesh, const Path& path);
+    /// Common start of both searches: the path's search state (made on first use), or null with
+    /// `answer` set when there is no path ("NotFound") or it belongs to a reloaded mesh ("Clear").
+    static PathSearchState* BeginSearch(const NavMesh& mesh, Path* path, CustomEnums::PathFindState& answer);
     /// A search of this kind in progress on this mesh content.
     static bool CanResume(const NavMesh& mesh, const Path& path, PathSearchKind kind);
 };

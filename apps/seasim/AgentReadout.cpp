@@ -1,4 +1,4 @@
-#include "AgentInspector.h"
+#include "AgentReadout.h"
 
 #include "aimain/AIAgentBase.h"
 #include "aimain/AIMainBase.h"
@@ -12,7 +12,7 @@
 
 namespace Seasim {
 
-bool AgentInspector::Inspect(Core::I3DObject* object, AgentView& view) const {
+bool AgentReadout::ReadAgent(Core::I3DObject* object, AgentView& view) const {
     view = AgentView{};
     for (AIMainBase* main : _mains) {
         AIAgentBase* agent = main->GetAgentBy3DObject(object);

@@ -30,12 +30,12 @@ struct AgentView {
 };
 
 /// Finds the agent attached to a scene object in the script's AI mains and reads it.
-class AgentInspector {
+class AgentReadout {
 public:
     void SetMains(std::vector<AIMainBase*> mains) { _mains = std::move(mains); }
     const std::vector<AIMainBase*>& Mains() const { return _mains; }
     /// False (view.present false) when no main has an agent for the object.
-    bool Inspect(Core::I3DObject* object, AgentView& view) const;
+    bool ReadAgent(Core::I3DObject* object, AgentView& view) const;
 
 private:
     std::vector<AIMainBase*> _mains;
