@@ -522,6 +522,23 @@ void NavMesh::BuildPortals() {
                 length += edge->_length;
             }
             portal.centre = length > 0.0f ? weighted / length : portal.edges.front()->GetMidpoint();
+            // The corner farthest from the centre, then the corner farthest from that one.
+            auto farthestFrom = [&portal](const Vec3& point) {
+                Vec3 found = point;
+                float distance = -1.0f;
+                for (const NavEdge* edge : portal.edges) {
+                    for (const Vec3& corner : {edge->GetStart(), edge->GetEnd()}) {
+                        const float d = NavGeometry::DistanceXZ(point, corner);
+                        if (d > distance) {
+                            distance = d;
+                            found = corner;
+                        }
+                    }
+                }
+                return found;
+            };
+            portal.ends[0] = farthestFrom(portal.centre);
+            portal.ends[1] = farthestFrom(portal.ends[0]);
             _portals.push_back(std::move(portal));
         }
     }
@@ -575,20 +592,12 @@ void NavMesh::BuildPortalLinks(NavRegion& region) {
     }
     using Entry = std::pair<float, int>;
     for (std::size_t p = 0; p < portalCount; ++p) {
-        const Vec3& origin = _portals[region._portals[p]].centre;
-        std::vector<float> cost(polygonCount, FLT_MAX);
         std::vector<float> width(polygonCount, -FLT_MAX);
         std::vector<float> depth(polygonCount, -FLT_MAX);
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> byCost;
         std::priority_queue<Entry> byWidth;
         std::priority_queue<Entry> byDepth;
         for (const auto& [polygon, edge] : beside[p]) {
             const NavPolygon* start = region._polygons[polygon];
-            const float c = NavGeometry::Distance(origin, start->_centre);
-            if (c < cost[polygon]) {
-                cost[polygon] = c;
-                byCost.push({c, polygon});
-            }
             const float w = std::min(unlimited(edge->_width), unlimited(start->_clearance));
             if (w > width[polygon]) {
                 width[polygon] = w;
@@ -598,25 +607,6 @@ void NavMesh::BuildPortalLinks(NavRegion& region) {
             if (d > depth[polygon]) {
                 depth[polygon] = d;
                 byDepth.push({d, polygon});
-            }
-        }
-        while (!byCost.empty()) {
-            const auto [c, index] = byCost.top();
-            byCost.pop();
-            if (c > cost[index]) {
-                continue;
-            }
-            const NavPolygon* polygon = region._polygons[index];
-            for (const NavPolygon* next : polygon->_neighbours) {
-                if (next->_region != &region) {
-                    continue;
-                }
-                const int n = local[next->_index];
-                const float nc = c + NavGeometry::Distance(polygon->_centre, next->_centre);
-                if (nc < cost[n]) {
-                    cost[n] = nc;
-                    byCost.push({nc, n});
-                }
             }
         }
         // Bottleneck searches: the best way keeps the largest smallest value along it.
@@ -653,23 +643,19 @@ void NavMesh::BuildPortalLinks(NavRegion& region) {
             }
             NavPortalLink link;
             link.portal = region._portals[q];
-            float bestCost = FLT_MAX;
+            bool connected = false;
             float bestWidth = -FLT_MAX;
             float bestDepth = -FLT_MAX;
-            const Vec3& target = _portals[link.portal].centre;
             for (const auto& [polygon, edge] : beside[q]) {
-                bestCost =
-                    std::min(bestCost, cost[polygon] +
-                                           NavGeometry::Distance(region._polygons[polygon]->_centre, target));
+                // The bottleneck search reaches every polygon connected inside the region.
+                connected = connected || width[polygon] > -FLT_MAX;
                 bestWidth = std::max(bestWidth, std::min(width[polygon], unlimited(edge->_width)));
                 bestDepth = std::max(bestDepth, depth[polygon]);
             }
-            if (bestCost == FLT_MAX) {
+            if (!connected) {
                 continue;  // not connected inside the region
             }
-            link.cost = bestCost;
             link.entered = 2 * link.portal + (_portals[link.portal].regions[0] == region._index ? 1 : 0);
-            link.centre = target;
             link.width = bestWidth >= FLT_MAX ? -1.0f : bestWidth;
             link.depth = bestDepth >= FLT_MAX ? -1.0f : bestDepth;
             region._portalLinks[p].push_back(link);

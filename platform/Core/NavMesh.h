@@ -32,10 +32,13 @@ public:
     static constexpr int kContainCorrect = 1;
     /// Under the simulated clock a time budget of 1 ms allows this many expanded nodes.
     static constexpr float kExpansionsPerMillisecond = 200.0f;
-    /// Weights of the straight-line estimate in the corridor search and the searches inside regions:
-    /// above 1 they trade a little length (the nodes are string-pulled afterwards) for far fewer
-    /// expanded nodes. The whole-mesh polygon search stays plain A*.
-    static constexpr float kCorridorHeuristicWeight = 2.0f;
+    /// Weight of the straight-line estimate in the corridor search. The corridor fixes which regions a
+    /// route crosses and string pulling cannot undo a detour through the wrong ones, so it stays plain
+    /// A* (the region graph is small).
+    static constexpr float kCorridorHeuristicWeight = 1.0f;
+    /// Weight of the estimate in the searches inside regions: above 1 it trades a little length (the
+    /// nodes are string-pulled afterwards) for far fewer expanded nodes. The whole-mesh polygon search
+    /// stays plain A*.
     static constexpr float kRegionHeuristicWeight = 2.0f;
     /// Polygons per region the automatic partition aims at (files without groups).
     static constexpr int kRegionTargetSize = 96;

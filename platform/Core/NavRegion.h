@@ -18,21 +18,21 @@ struct NavPortal {
     int regions[2] = {-1, -1};
     std::vector<NavEdge*> edges;
     OrloMathLib::Vec3 centre;
+    /// The run's two corners farthest apart: the corridor search measures its way across the portal on
+    /// the chord between them.
+    OrloMathLib::Vec3 ends[2];
 };
 
-/// Costs between two portals of one region, measured across the region's polygons.
+/// A way between two portals of one region: which agents can make it, measured across the region.
 struct NavPortalLink {
     int portal = -1;
-    /// Length of the way through the region (polygon centres).
-    float cost = 0.0f;
     /// Widest agent that can make the way (negative: unlimited).
     float width = -1.0f;
     /// Deepest draught that can make the way (negative: unlimited).
     float depth = -1.0f;
     /// The corridor search's node for the far portal seen from the region it leads into
-    /// (2 × portal + side), and the far portal's centre: kept here so a search step reads one record.
+    /// (2 × portal + side): kept here so a search step reads one record.
     int entered = -1;
-    OrloMathLib::Vec3 centre;
 };
 
 /// A group of polygons ("g" group of the file, or a compact part cut by the loader). Regions are the

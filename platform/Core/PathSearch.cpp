@@ -134,6 +134,55 @@ void PathSearch::ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float marg
     end = b - (b - a) * (endMargin / length);
 }
 
+float PathSearch::PointOnSegmentTowards(const Vec3& left, const Vec3& right, const Vec3& from, const Vec3& to,
+                                        Vec3& point, bool& straight) {
+    float s = 0.0f;
+    float t = 0.0f;
+    straight = NavGeometry::SegmentsCrossXZ(from, to, left, right, s, t);
+    if (straight) {
+        point = left + (right - left) * std::clamp(t, 0.0f, 1.0f);
+        return NavGeometry::Distance(from, to);
+    }
+    float best = FLT_MAX;
+    const Vec3 candidates[3] = {left, right, (left + right) * 0.5f};
+    for (const Vec3& candidate : candidates) {
+        const float length = NavGeometry::Distance(from, candidate) + NavGeometry::Distance(candidate, to);
+        if (length < best) {
+            best = length;
+            point = candidate;
+        }
+    }
+    return best;
+}
+
+void PathSearch::PlaceOnPortal(const NavMesh& mesh, int portal, const Vec3& previous, const Vec3& next,
+                               float width, float depth, float margin, Vec3& point, const NavEdge*& edge) {
+    const std::vector<NavEdge*>& edges = mesh._portals[portal].edges;
+    const NavMesh::PortalPassage* passages = &mesh._portalPassages[mesh._portalPassageFirst[portal]];
+    // Where the straight line passes through the portal, that point is as short as any: taken without
+    // weighing the others.
+    float best = FLT_MAX;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (!passages[e].Admits(width, depth)) {
+            continue;
+        }
+        Vec3 left;
+        Vec3 right;
+        ShrinkEdge(mesh, *edges[e], margin, left, right);
+        Vec3 candidate;
+        bool straight = false;
+        const float length = PointOnSegmentTowards(left, right, previous, next, candidate, straight);
+        if (straight || length < best) {
+            best = length;
+            point = candidate;
+            edge = edges[e];
+        }
+        if (straight) {
+            return;
+        }
+    }
+}
+
 bool PathSearch::Stale(const NavMesh& mesh, const Path& path) {
     return path._state == State::InProgress && path._search &&
            (path._search->mesh != &mesh || path._search->serial != mesh.GetSerial());
@@ -363,6 +412,15 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     };
     const NavRegion* goalRegion = search.goalPolygon->GetRegion();
     const NavRegion* startRegion = search.startPolygon->GetRegion();
+    // Where a portal is crossed on the way from a point towards the destination, as far as the search
+    // needs it: on the chord between the portal's ends (the crossings are placed exactly afterwards).
+    auto crossingOf = [&](int portal, const Vec3& from) {
+        Vec3 point;
+        bool straight = false;
+        PointOnSegmentTowards(portals[portal].ends[0], portals[portal].ends[1], from, path->_destination,
+                              point, straight);
+        return point;
+    };
 
     SearchBudget budget(path->_timeBudget);
     int expandedThisCall = 0;
@@ -387,9 +445,9 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
                     continue;
                 }
                 const int side = portals[portal].regions[0] == startRegion->GetIndex() ? 1 : 0;
-                const Vec3& centre = portals[portal].centre;
-                Relax(nodes, 2 * portal + side, cost + NavGeometry::Distance(path->_start, centre), current,
-                      portal, centre, path->_destination, NavMesh::kCorridorHeuristicWeight);
+                const Vec3 entry = crossingOf(portal, path->_start);
+                Relax(nodes, 2 * portal + side, cost + NavGeometry::Distance(path->_start, entry), current,
+                      portal, entry, path->_destination, NavMesh::kCorridorHeuristicWeight);
             }
             continue;
         }
@@ -408,7 +466,11 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
                 (depth < 0.0f && link.depth >= 0.0f && link.depth < -depth) || !passable(link.portal)) {
                 continue;
             }
-            Relax(nodes, link.entered, cost + link.cost, current, link.portal, link.centre,
+            // The way on is measured between the points where the line towards the destination crosses
+            // the portals: from their centres, a long portal (a region's side across open water) would
+            // make a detour through small regions along a shore look shorter than the straight way.
+            const Vec3 entry = crossingOf(link.portal, here);
+            Relax(nodes, link.entered, cost + NavGeometry::Distance(here, entry), current, link.portal, entry,
                   path->_destination, NavMesh::kCorridorHeuristicWeight);
         }
     }
@@ -436,7 +498,7 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     points.assign(crossed.size(), Vec3{});
     chosen.assign(crossed.size(), nullptr);
     for (std::size_t i = 0; i < crossed.size(); ++i) {
-        points[i] = portals[crossed[i] / 2].centre;
+        points[i] = nodes.records[crossed[i]].entry;  // where the search crossed, near the final point
     }
     constexpr int kMaxCrossingPasses = 64;
     constexpr float kSettledCrossing = 0.01f;
@@ -456,47 +518,7 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
             stale[i] = 0;
             const Vec3 next = i + 1 < crossed.size() ? points[i + 1] : path->_destination;
             const Vec3 before = points[i];
-            const int portal = crossed[i] / 2;
-            const std::vector<NavEdge*>& edges = portals[portal].edges;
-            const NavMesh::PortalPassage* passages = &mesh._portalPassages[mesh._portalPassageFirst[portal]];
-            // Where the straight line to the next crossing passes through the portal, that point is as short
-            // as any: taken without weighing the others.
-            bool straight = false;
-            for (std::size_t e = 0; e < edges.size() && !straight; ++e) {
-                if (!passages[e].Admits(width, depth)) {
-                    continue;
-                }
-                Vec3 left;
-                Vec3 right;
-                ShrinkEdge(mesh, *edges[e], margin, left, right);
-                float s = 0.0f;
-                float t = 0.0f;
-                if (NavGeometry::SegmentsCrossXZ(previous, next, left, right, s, t)) {
-                    points[i] = left + (right - left) * std::clamp(t, 0.0f, 1.0f);
-                    chosen[i] = edges[e];
-                    straight = true;
-                }
-            }
-            float best = FLT_MAX;
-            for (std::size_t e = 0; e < edges.size() && !straight; ++e) {
-                if (!passages[e].Admits(width, depth)) {
-                    continue;
-                }
-                const NavEdge* edge = edges[e];
-                Vec3 left;
-                Vec3 right;
-                ShrinkEdge(mesh, *edge, margin, left, right);
-                const Vec3 candidates[3] = {left, right, (left + right) * 0.5f};
-                for (const Vec3& candidate : candidates) {
-                    const float length =
-                        NavGeometry::Distance(previous, candidate) + NavGeometry::Distance(candidate, next);
-                    if (length < best) {
-                        best = length;
-                        points[i] = candidate;
-                        chosen[i] = edge;
-                    }
-                }
-            }
+            PlaceOnPortal(mesh, crossed[i] / 2, previous, next, width, depth, margin, points[i], chosen[i]);
             largestMove = std::max(largestMove, NavGeometry::Distance(before, points[i]));
             if (points[i].x != before.x || points[i].y != before.y || points[i].z != before.z) {
                 if (i > 0) {

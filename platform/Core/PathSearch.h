@@ -97,6 +97,16 @@ private:
     /// mesh's outline.
     static void ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float margin, OrloMathLib::Vec3& start,
                            OrloMathLib::Vec3& end);
+    /// The point of a segment on the shortest way from `from` to `to`, and that way's length; `straight`
+    /// tells that the straight line itself crosses there.
+    static float PointOnSegmentTowards(const OrloMathLib::Vec3& left, const OrloMathLib::Vec3& right,
+                                       const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to,
+                                       OrloMathLib::Vec3& point, bool& straight);
+    /// The point of a portal (and its edge) that makes the way from `previous` to `next` shortest, among
+    /// the edges that let the agent through; unchanged when none does.
+    static void PlaceOnPortal(const NavMesh& mesh, int portal, const OrloMathLib::Vec3& previous,
+                              const OrloMathLib::Vec3& next, float width, float depth, float margin,
+                              OrloMathLib::Vec3& point, const NavEdge*& edge);
     /// A search in progress that belongs to another mesh content.
     static bool Stale(const NavMesh& mesh, const Path& path);
     /// Common start of both searches: the path's search state (made on first use), or null with

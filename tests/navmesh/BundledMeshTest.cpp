@@ -125,4 +125,20 @@ TEST(BundledScenes, HarbourPathsAreSoundAtBothLevels) {
     }
 }
 
+TEST(BundledScenes, HarbourCorridorAcrossOpenWaterRunsStraight) {
+    // The outer sea strip: one big region along the line, small ones along the shore to the north. The
+    // corridor must not take the shore regions because their portals' middles lie closer together.
+    auto harbour = LoadBundled("harbour_large");
+    ASSERT_TRUE(harbour);
+    const Vec3 from{-1300.0f, 0.0f, -2700.0f};
+    const Vec3 to{1300.0f, 0.0f, -2700.0f};
+    Path path;
+    path.SetParameters(from, to, nullptr, nullptr, 12.0f, 3.0f, -5.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, harbour->FindMainPath(&path));
+    ASSERT_FALSE(path.GetNodes().empty());
+    for (const Core::NavEdge& crossing : path.GetNodes()) {
+        EXPECT_NEAR(-2700.0f, crossing.GetPoint().z, 1.0f) << crossing.GetPoint().x;
+    }
+}
+
 }  // namespace

@@ -29,22 +29,24 @@ protected:
 };
 
 TEST_F(AIAgentVesselTest, PlayerObservesItsObjectWithoutDeciding) {
-    Core::SceneObject* object = AddObject("player", {0.0, 0.0, 0.0}, 0.0f);
+    // Away from the origin: the first speed is measured from where the object stood when it was added.
+    Core::SceneObject* object = AddObject("player", {-700.0, 0.0, -3000.0}, 0.0f);
     AIAgentVessel* player = AddVessel(object, VesselConfigurationId::Player);
     ASSERT_NE(nullptr, player->typeRecord);
     ASSERT_NE(nullptr, player->control);
+    EXPECT_FLOAT_EQ(0.0f, player->control->speed);
     EXPECT_EQ(nullptr, player->helm);
     EXPECT_NE(nullptr, AddVessel(AddObject("normal"))->helm);
     EXPECT_EQ(nullptr, player->commandHandler);
     EXPECT_FALSE(player->HasPathFollower());
     EXPECT_TRUE(player->IsPlayerDriven());
     for (int frame = 1; frame <= 3; ++frame) {
-        object->SetPos({2.0 * frame, 0.0, 0.0});
+        object->SetPos({-700.0 + 2.0 * frame, 0.0, -3000.0});
         main->Update(0.5f);
         EXPECT_FALSE(player->Update(0.5f));
         EXPECT_FLOAT_EQ(4.0f, player->control->speed);
     }
-    EXPECT_EQ((OrloMathLib::Vec3d{6.0, 0.0, 0.0}), object->GetRealPos());
+    EXPECT_EQ((OrloMathLib::Vec3d{-694.0, 0.0, -3000.0}), object->GetRealPos());
 }
 
 TEST_F(AIAgentVesselTest, ShipsAreSteeredThroughTheirTargetAndMeasuredFromTheirBox) {

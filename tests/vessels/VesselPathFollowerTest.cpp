@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,18 @@ protected:
             Core::EngineClock::Advance(0.5);
         }
         return updates;
+    }
+
+    /// The waypoint queue of a vessel at `start` heading along +x for `goal` (mode "Wait"), as first built.
+    const std::deque<AdjustedNode>& QueueAlong(const Vec3& start, const Vec3& goal) {
+        vessel.position = start;
+        vessel.heading = {1.0f, 0.0f, 0.0f};
+        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {goal});
+        path.StartPath(0, nullptr);
+        for (int i = 0; i < 10 && path.GetAdjustedNodes().empty(); ++i) {
+            path.Update();
+        }
+        return path.GetAdjustedNodes();
     }
 
     VesselAgentConfigurationManager manager;
@@ -399,17 +413,75 @@ TEST_F(VesselPathFollowerTest, ChannelFlagsFollowTheWidthBandsWithoutZigZag) {
     };
     for (const auto& c : cases) {
         LoadMesh(VesselTest::ChannelObj(c.widths, 150.0f));
-        vessel.position = {10.0f, 0.0f, 40.0f};
-        vessel.heading = {1.0f, 0.0f, 0.0f};
-        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{2240.0f, 0.0f, 40.0f}});
-        path.StartPath(0, nullptr);
-        for (int i = 0; i < 10 && path.GetAdjustedNodes().empty(); ++i) {
-            path.Update();
-        }
-        const auto& nodes = path.GetAdjustedNodes();
+        const std::deque<AdjustedNode>& nodes = QueueAlong({10.0f, 0.0f, 40.0f}, {2240.0f, 0.0f, 40.0f});
         ASSERT_GE(nodes.size(), 10u);
         for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {  // the last one is the goal
             EXPECT_EQ(nodes[i].channelFlag, c.expectFlags) << c.widths[1] << " node " << i;
+        }
+    }
+}
+
+/// A 300 m channel along x whose middle vertices (x = 100 i, z = 150) join the banks by edges leaning
+/// 3 m off square: a line across travel from a node on the middle runs almost along them.
+std::string ShearedChannelObj(int sections) {
+    std::ostringstream out;
+    for (int i = 0; i <= sections; ++i) {
+        const float x = 100.0f * static_cast<float>(i);
+        out << "v " << x + 3.0f << " 0 0\n"
+            << "v " << x << " 0 150\n"
+            << "v " << x - 3.0f << " 0 300\n";
+    }
+    for (int i = 0; i < sections; ++i) {
+        const int bank = 3 * i + 1;  // bottom, middle and top vertex of section i
+        out << "f " << bank << " " << bank + 1 << " " << bank + 4 << " " << bank + 3 << "\n";
+        out << "f " << bank + 1 << " " << bank + 2 << " " << bank + 5 << " " << bank + 4 << "\n";
+    }
+    return out.str();
+}
+
+TEST_F(VesselPathFollowerTest, CrossSectionsSpanTheWaterAcrossTravel) {
+    const struct {
+        std::string obj;
+        float middle;
+        float width;
+    } cases[] = {
+        // Lines across travel from the nodes run almost along the edges that lean 3 m off square.
+        {ShearedChannelObj(20), 150.0f, 300.0f},
+        // Open water: from the middle the water reaches past the measuring limit (1100 m) on both sides,
+        // inside the very polygon the node leads into.
+        {VesselTest::ChannelObj(std::vector<float>(22, 3000.0f), 100.0f), 1500.0f, 2200.0f},
+    };
+    for (const auto& c : cases) {
+        LoadMesh(c.obj);
+        const std::deque<AdjustedNode>& nodes =
+            QueueAlong({20.0f, 0.0f, c.middle}, {1980.0f, 0.0f, c.middle});
+        ASSERT_GE(nodes.size(), 10u);
+        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {  // the last one is the goal
+            const AdjustedNode& node = nodes[i];
+            EXPECT_NEAR(c.width, (node.crossSection.endOne - node.crossSection.endTwo).HorizontalLength(),
+                        2.0f)
+                << c.width << " m, node at x " << node.sourcePoint.x;
+        }
+    }
+}
+
+TEST_F(VesselPathFollowerTest, ASideOpeningDoesNotEndTheChannel) {
+    // A 300 m channel along x in 50 m sections with a 100 m wide branch leaving its north bank between
+    // x = 1000 and 1100 for a kilometre: at the node x = 1050 the water reaches far to port.
+    std::string text = VesselTest::ChannelObj(std::vector<float>(43, 300.0f), 50.0f);
+    // North-bank vertices of x = 50 i are numbered 2 i + 2; the branch's far corners follow them.
+    text += "v 1000 0 1300\nv 1100 0 1300\n";
+    text += "f 42 87 88 46 44\n";
+    LoadMesh(text);
+    vessel.position = {20.0f, 0.0f, 150.0f};
+    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{2080.0f, 0.0f, 150.0f}});
+    path.StartPath(0, nullptr);
+    std::vector<Vec3> track;
+    ASSERT_LT(Sail(600, 10.0f, &track), 600);
+    // Beside the opening the vessel keeps to the starboard half as it does before and after it.
+    for (const Vec3& point : track) {
+        if (point.x > 800.0f && point.x < 1400.0f) {
+            EXPECT_LT(point.z, 90.0f) << "at x " << point.x;
         }
     }
 }

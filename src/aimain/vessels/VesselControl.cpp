@@ -32,6 +32,12 @@ VesselControl::VesselControl(AIAgentVessel* owner, Core::I3DObject* steered)
         preventAIAICollision = configuration->GetBool(VesselKey::PreventAIAICollision);
         targetObjectResetDistance = configuration->GetFloat(VesselKey::TargetObjectResetDistance);
     }
+    // Where the object stands now: a passive control's first speed is measured from here, not from the
+    // origin.
+    if (steeredObject) {
+        position = steeredObject->GetRealPos().ToVec3();
+        position.y = 0.0f;
+    }
 }
 
 PhysicsModel* VesselControl::GetPhysicsModel() const {

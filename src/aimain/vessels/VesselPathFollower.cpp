@@ -34,6 +34,11 @@ float HorizontalDistance(const Vec3& a, const Vec3& b) {
     return (a - b).HorizontalLength();
 }
 
+/// A goal's node is a point: its gate has no length.
+bool IsGoalGate(const Gate& gate) {
+    return HorizontalDistance(gate.endOne, gate.endTwo) <= 0.0f;
+}
+
 /// The point halfway between a gate's middle and its end on the starboard side of travel.
 Vec3 StarboardHalfPoint(const Gate& gate, const Vec3& travel) {
     const Vec3 middle = (gate.endOne + gate.endTwo) * 0.5f;
@@ -199,23 +204,6 @@ std::vector<const Core::NavEdge*> VesselPathFollower::UpcomingNodes() const {
     return upcoming;
 }
 
-bool VesselPathFollower::IsInRegionOf(const Core::NavPolygon* polygon) const {
-    if (polygon == nullptr) {
-        return true;
-    }
-    const Vec3 position = GetPosition();
-    if (Core::NavMesh::IsPointInPolygon(position, polygon)) {
-        return true;
-    }
-    const Core::NavPolygon* under = FindPolygonOf(position);
-    return under != nullptr && under->GetRegion() == polygon->GetRegion();
-}
-
-bool VesselPathFollower::IsRegionEntry(const Core::NavEdge* node) const {
-    return std::any_of(regions.begin(), regions.end(),
-                       [node](const auto& entry) { return entry.get() == node; });
-}
-
 void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEdge*>& upcoming) {
     // After a pass the front is the node left behind.
     if (nodeReached && !adjustedNodes.empty() &&
@@ -224,11 +212,15 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
         adjustedNodes.pop_front();
     }
     // The queue must follow the nodes ahead; from the first that does not (a new path), it is rebuilt.
+    // A goal can lie on the very point where the corridor enters its region: it is another node, since a
+    // goal is no edge to pass.
+    auto sameNode = [](const AdjustedNode& waypoint, const Core::NavEdge& node) {
+        return HorizontalDistance(waypoint.sourcePoint, node.GetPoint()) <= kSameNodeTolerance &&
+               IsGoalGate(waypoint.crossing) == (node.GetLength() <= 0.0f);
+    };
     std::size_t kept = 0;
     while (kept < adjustedNodes.size() && kept < upcoming.size() &&
-           HorizontalDistance(adjustedNodes[kept].sourcePoint, upcoming[kept]->GetPoint()) <=
-               kSameNodeTolerance &&
-           adjustedNodes[kept].isRegionEntry == IsRegionEntry(upcoming[kept])) {
+           sameNode(adjustedNodes[kept], *upcoming[kept])) {
         ++kept;
     }
     adjustedNodes.resize(kept);
@@ -246,7 +238,6 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
         waypoint.sourcePoint = node.GetPoint();
         waypoint.targetPoint = node.GetPoint();
         waypoint.polygon = node.GetPolygon();
-        waypoint.isRegionEntry = IsRegionEntry(&node);
         const Vec3 from = adjustedNodes.empty() ? position : adjustedNodes.back().sourcePoint;
         waypoint.leg = HorizontalDistance(waypoint.sourcePoint, from);
         // Nodes close together (edges meeting near one corner) say little about the way on: a short
@@ -286,10 +277,11 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
     AdjustedNode& waypoint = adjustedNodes[index];
     AdjustedNode* predecessor = index > 0 ? &adjustedNodes[index - 1] : nullptr;
     const Vec3& travel = waypoint.travel;
+    const Vec3 starboard{travel.z, 0.0f, -travel.x};
 
     const Gate& crossSection = waypoint.crossSection;
     const float width = HorizontalDistance(crossSection.endOne, crossSection.endTwo);
-    const bool isGoal = HorizontalDistance(waypoint.crossing.endOne, waypoint.crossing.endTwo) <= 0.0f;
+    const bool isGoal = IsGoalGate(waypoint.crossing);
     // Hysteresis: a run of channel waypoints keeps its flag over the wider band, so that widths near a
     // bound do not flag every other waypoint.
     const bool inBand = predecessor != nullptr && predecessor->channelFlag
@@ -297,18 +289,34 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
                             : starboardLowerBound < width && width < starboardUpperBound;
     waypoint.channelFlag = stayOnStarboard && !isGoal && inBand;
 
+    // How far to starboard of the path the steering point lies: a channel waypoint wants the point
+    // halfway between the channel's middle and its starboard bank, any other the path itself. The
+    // shift changes along the path by at most kStarboardShiftPerMetre of each leg, starting from where
+    // the vessel is, so the vessel eases over instead of crossing open water to a far bank and back;
+    // and it stays within half the water measured on either side.
+    const float wanted =
+        waypoint.channelFlag
+            ? (StarboardHalfPoint(crossSection, travel) - waypoint.sourcePoint).Dot(starboard)
+            : 0.0f;
+    const float previous = predecessor != nullptr
+                               ? predecessor->starboardShift
+                               : OnWater(GetPosition() - waypoint.sourcePoint).Dot(starboard);
+    const float change = kStarboardShiftPerMetre * waypoint.leg;
+    float shift = std::clamp(wanted, previous - change, previous + change);
+    shift = std::clamp(shift, -0.5f * HorizontalDistance(crossSection.endTwo, waypoint.sourcePoint),
+                       0.5f * HorizontalDistance(crossSection.endOne, waypoint.sourcePoint));
+    waypoint.starboardShift = isGoal ? 0.0f : shift;
+
     waypoint.gate = waypoint.crossing;
     waypoint.targetPoint = waypoint.sourcePoint;
     // The polygon the edge leads into lies wholly beyond the edge's line; the next waypoint need not
     // (on a triangulated mesh the line through an edge can pass beyond it).
     waypoint.beyond = waypoint.polygon != nullptr ? waypoint.polygon->GetCentre() : waypoint.sourcePoint;
-    if (waypoint.channelFlag) {
-        // A region entry keeps its edge: the vessel has to cross that very edge into the next region.
-        if (!waypoint.isRegionEntry) {
-            waypoint.gate = crossSection;
-            waypoint.beyond = waypoint.sourcePoint + travel * kSteeringMergeDistance;
-        }
-        waypoint.targetPoint = StarboardHalfPoint(waypoint.gate, travel);
+    if (waypoint.channelFlag || waypoint.starboardShift != 0.0f) {
+        // Off the path, the gate is the water's cross-section through the node, square to travel.
+        waypoint.gate = crossSection;
+        waypoint.beyond = waypoint.sourcePoint + travel * kSteeringMergeDistance;
+        waypoint.targetPoint = waypoint.sourcePoint + starboard * waypoint.starboardShift;
     }
     waypoint.approachMargin =
         std::min(0.1f * waypoint.leg, kSteeringMergeDistance) * (waypoint.channelFlag ? 5.0f : 1.0f);
@@ -321,7 +329,7 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
 
 void VesselPathFollower::MeasureCrossSection(AdjustedNode& waypoint) const {
     waypoint.crossSection = waypoint.crossing;
-    if (!stayOnStarboard || HorizontalDistance(waypoint.crossing.endOne, waypoint.crossing.endTwo) <= 0.0f) {
+    if (!stayOnStarboard || IsGoalGate(waypoint.crossing)) {
         return;
     }
     // The width that counts is the water's across the direction of travel: on a mesh whose edges span
@@ -329,8 +337,18 @@ void VesselPathFollower::MeasureCrossSection(AdjustedNode& waypoint) const {
     const Vec3 port{-waypoint.travel.z, 0.0f, waypoint.travel.x};
     const Core::NavPolygon* polygon =
         waypoint.polygon != nullptr ? waypoint.polygon : FindPolygonOf(waypoint.sourcePoint);
-    const float toPort = ReachAcross(polygon, waypoint.sourcePoint, port, starboardUpperBoundZigZag);
-    const float toStarboard = ReachAcross(polygon, waypoint.sourcePoint, -port, starboardUpperBoundZigZag);
+    float toPort = ReachAcross(polygon, waypoint.sourcePoint, port, starboardUpperBoundZigZag);
+    float toStarboard = ReachAcross(polygon, waypoint.sourcePoint, -port, starboardUpperBoundZigZag);
+    // A side opening (a branch, a harbour mouth) does not widen the channel: the banks a little ahead and
+    // behind count as well, each side the nearer one.
+    for (const float along : {-kCrossSectionProbeDistance, kCrossSectionProbeDistance}) {
+        const Vec3 probe = waypoint.sourcePoint + waypoint.travel * along;
+        if (const Core::NavPolygon* probePolygon = FindPolygonOf(probe)) {
+            toPort = std::min(toPort, ReachAcross(probePolygon, probe, port, starboardUpperBoundZigZag));
+            toStarboard =
+                std::min(toStarboard, ReachAcross(probePolygon, probe, -port, starboardUpperBoundZigZag));
+        }
+    }
     waypoint.crossSection.endOne = waypoint.sourcePoint - port * toStarboard;
     waypoint.crossSection.endTwo = waypoint.sourcePoint + port * toPort;
 }
@@ -339,11 +357,15 @@ float VesselPathFollower::ReachAcross(const Core::NavPolygon* polygon, const Vec
                                       const Vec3& direction, float maxReach) const {
     constexpr int kMaxPolygons = 256;
     // Past a side the walk looks a little further on for the next polygon, so that a line through a
-    // corner finds its way on.
-    constexpr float kStepPast = 0.1f;
+    // corner finds its way on; a line that runs almost along a side needs the longer step to leave the
+    // polygon it grazes.
+    constexpr float kStepsPast[] = {0.1f, 1.0f};
     const Vec3 far = point + direction * maxReach;
     float reached = 0.0f;
     for (int step = 0; step < kMaxPolygons && polygon != nullptr; ++step) {
+        if (polygon->ContainsXZ(far, 0.0f)) {
+            return maxReach;  // the water reaches at least this far
+        }
         // The line leaves a convex polygon through the side it crosses farthest along.
         float exit = -1.0f;
         const std::vector<Vec3>& corners = polygon->GetVertices();
@@ -360,7 +382,13 @@ float VesselPathFollower::ReachAcross(const Core::NavPolygon* polygon, const Vec
         }
         // A polygon the line only touches (the one the walk starts in, say) leaves it where it was.
         const float exitDistance = std::max(exit * maxReach, reached);
-        const Core::NavPolygon* next = FindPolygonOf(point + direction * (exitDistance + kStepPast));
+        const Core::NavPolygon* next = nullptr;
+        for (const float stepPast : kStepsPast) {
+            next = NextPolygonOnTheWay(polygon, point + direction * (exitDistance + stepPast));
+            if (next != polygon) {
+                break;
+            }
+        }
         if (next == nullptr || next == polygon) {
             return exitDistance;
         }
@@ -368,6 +396,19 @@ float VesselPathFollower::ReachAcross(const Core::NavPolygon* polygon, const Vec
         polygon = next;
     }
     return reached;
+}
+
+const Core::NavPolygon* VesselPathFollower::NextPolygonOnTheWay(const Core::NavPolygon* polygon,
+                                                                const Vec3& point) const {
+    // A neighbour that holds the point strictly comes first: the mesh's own look-up allows a little
+    // slack and would hand back the polygon just left.
+    const float depth = GetPathDepth();
+    for (const Core::NavPolygon* neighbour : polygon->GetNeighbours()) {
+        if (neighbour->ContainsXZ(point, 0.0f) && neighbour->Admits(0.0f, depth)) {
+            return neighbour;
+        }
+    }
+    return FindPolygonOf(point);
 }
 
 void VesselPathFollower::ReevaluateAdjustedNodes() {
@@ -391,11 +432,6 @@ bool VesselPathFollower::HasPassed(const Gate& gate, const Vec3& reference) cons
 bool VesselPathFollower::DecideReached(const std::vector<const Core::NavEdge*>& upcoming) const {
     if (adjustedNodes.size() >= 2 || upcoming.size() >= 2) {
         const AdjustedNode& front = adjustedNodes.front();
-        if (IsRegionEntry(currentNode)) {
-            // The entry into the next region must be crossed into that region: the search beyond it
-            // starts there.
-            return HasPassed(front.crossing, front.beyond) && IsInRegionOf(front.polygon);
-        }
         // Passed, or come as close to its target point as its approach margin allows.
         return HasPassed(front.gate, front.beyond) ||
                HorizontalDistance(GetPosition(), front.targetPoint) < front.approachMargin;

@@ -30,9 +30,8 @@ struct AdjustedNode : Waypoint {
     /// predecessor's source point, or from the vessel for the first one.
     OrloMathLib::Vec3 travel;
     float leg = 0.0f;
-    /// Built from a corridor entry into the next region: it keeps its crossing edge as its gate, since
-    /// the search beyond it starts in that region.
-    bool isRegionEntry = false;
+    /// Signed distance of the target point to starboard of the source point (square to travel).
+    float starboardShift = 0.0f;
     /// Within this distance of its target point it counts as reached: a tenth of the leg, at most
     /// 25 m, five times that for channel waypoints.
     float approachMargin = 0.0f;
@@ -50,6 +49,11 @@ public:
     static constexpr std::size_t kQueuedWaypoints = 20;
     /// Steering points closer than this are pulled together.
     static constexpr float kSteeringMergeDistance = 25.0f;
+    /// Along the path, a steering point's shift to starboard changes by at most this much per metre of
+    /// leg (a slope of about 27 degrees).
+    static constexpr float kStarboardShiftPerMetre = 0.5f;
+    /// A waypoint's cross-section also takes the banks this far ahead and behind it along travel.
+    static constexpr float kCrossSectionProbeDistance = 150.0f;
     /// The look-ahead point of the passing test lies this far ahead of the vessel.
     static constexpr float kLookAheadDistance = 5.0f;
 
@@ -102,9 +106,6 @@ private:
     /// The nodes still ahead, starting with the current node: the path's remaining nodes, then the
     /// corridor's remaining entries (the last being the goal).
     std::vector<const Core::NavEdge*> UpcomingNodes() const;
-    bool IsRegionEntry(const Core::NavEdge* node) const;
-    /// True when the vessel lies in the polygon or in another polygon of its region (or without one).
-    bool IsInRegionOf(const Core::NavPolygon* polygon) const;
     /// Keeps the queue's front on the current node and builds waypoints ahead.
     void UpkeepAdjustedNodes(const std::vector<const Core::NavEdge*>& upcoming);
     /// Which test says the current node is passed.
@@ -125,6 +126,9 @@ private:
     /// `maxReach`.
     float ReachAcross(const Core::NavPolygon* polygon, const OrloMathLib::Vec3& point,
                       const OrloMathLib::Vec3& direction, float maxReach) const;
+    /// The polygon a line walking out of `polygon` enters at `point` (null off the water).
+    const Core::NavPolygon* NextPolygonOnTheWay(const Core::NavPolygon* polygon,
+                                                const OrloMathLib::Vec3& point) const;
     /// True when the look-ahead point and the reference lie strictly on the same side of the gate's line.
     bool HasPassed(const Gate& gate, const OrloMathLib::Vec3& reference) const;
     /// The goal point, then the deployer's pick; keeps the goals as they are when nothing is found.
