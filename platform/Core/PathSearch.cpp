@@ -502,6 +502,41 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     }
     constexpr int kMaxCrossingPasses = 64;
     constexpr float kSettledCrossing = 0.01f;
+    // Most of the way there at once: each crossing onto the portal edge that serves best between its
+    // neighbours, then all of them onto the shortest line through those edges (string pulling); a
+    // crossing that another edge of its portal then serves better moves there and the line is pulled
+    // again. The passes below settle what is left.
+    const std::size_t crossings = crossed.size();
+    constexpr int kMaxPullRounds = 4;
+    for (int round = 0; round < kMaxPullRounds; ++round) {
+        bool edgeChanged = false;
+        for (std::size_t i = 0; i < crossings; ++i) {
+            const Vec3& previous = i > 0 ? points[i - 1] : path->_start;
+            const Vec3& next = i + 1 < crossings ? points[i + 1] : path->_destination;
+            const NavEdge* before = chosen[i];
+            PlaceOnPortal(mesh, crossed[i] / 2, previous, next, width, depth, margin, points[i], chosen[i]);
+            edgeChanged = edgeChanged || chosen[i] != before;
+        }
+        if (!edgeChanged) {
+            break;
+        }
+        search.funnelLefts.resize(crossings + 2);
+        search.funnelRights.resize(crossings + 2);
+        search.funnelLefts.front() = search.funnelRights.front() = path->_start;
+        search.funnelLefts.back() = search.funnelRights.back() = path->_destination;
+        for (std::size_t i = 0; i < crossings; ++i) {
+            const int entered = portals[crossed[i] / 2].regions[crossed[i] % 2];
+            const NavPolygon* behind = chosen[i]->GetPolygon(0)->GetRegion()->GetIndex() == entered
+                                           ? chosen[i]->GetPolygon(1)
+                                           : chosen[i]->GetPolygon(0);
+            SetFunnelPortal(mesh, *chosen[i], margin, behind->GetCentre(), search.funnelLefts[i + 1],
+                            search.funnelRights[i + 1]);
+        }
+        PullString(search);
+        for (std::size_t i = 0; i < crossings; ++i) {
+            points[i] = search.funnelPoints[i + 1];
+        }
+    }
     // A crossing depends only on its two neighbours: one whose neighbours have not moved since it was
     // placed would land on the same point, so it is skipped.
     std::vector<char>& stale = search.crossingStale;
@@ -559,27 +594,50 @@ void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
     if (!path._search) {
         path._search = std::make_unique<PathSearchState>();
     }
-    std::vector<Vec3>& lefts = path._search->funnelLefts;
-    std::vector<Vec3>& rights = path._search->funnelRights;
-    std::vector<PathSearchCorner>& corners = path._search->funnelCorners;
-    lefts.resize(count + 2);
-    rights.resize(count + 2);
-    lefts[0] = rights[0] = path._start;
+    PathSearchState& scratch = *path._search;
+    scratch.funnelLefts.resize(count + 2);
+    scratch.funnelRights.resize(count + 2);
+    scratch.funnelLefts[0] = scratch.funnelRights[0] = path._start;
     for (std::size_t i = 0; i < count; ++i) {
-        Vec3& left = lefts[i + 1];
-        Vec3& right = rights[i + 1];
-        ShrinkEdge(mesh, path._nodes[i], margin, left, right);
-        // The polygon left behind lies to the right of left → right.
-        if (NavGeometry::CrossXZ(left, right, path._polygons[i]->GetCentre()) > 0.0f) {
-            std::swap(left, right);
-        }
+        SetFunnelPortal(mesh, path._nodes[i], margin, path._polygons[i]->GetCentre(),
+                        scratch.funnelLefts[i + 1], scratch.funnelRights[i + 1]);
     }
-    lefts[count + 1] = rights[count + 1] = path._destination;
+    scratch.funnelLefts[count + 1] = scratch.funnelRights[count + 1] = path._destination;
+    PullString(scratch);
+
+    // Scores follow the line.
+    float travelled = 0.0f;
+    Vec3 previous = path._start;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec3& point = scratch.funnelPoints[i + 1];
+        NavEdge& node = path._nodes[i];
+        node.SetPoint(point);
+        travelled += NavGeometry::Distance(previous, point);
+        node.SetScores(travelled, NavGeometry::Distance(point, path._destination));
+        previous = point;
+    }
+}
+
+void PathSearch::SetFunnelPortal(const NavMesh& mesh, const NavEdge& edge, float margin, const Vec3& behind,
+                                 Vec3& left, Vec3& right) {
+    ShrinkEdge(mesh, edge, margin, left, right);
+    // The polygon left behind lies to the right of left → right.
+    if (NavGeometry::CrossXZ(left, right, behind) > 0.0f) {
+        std::swap(left, right);
+    }
+}
+
+void PathSearch::PullString(PathSearchState& scratch) {
+    const std::vector<Vec3>& lefts = scratch.funnelLefts;
+    const std::vector<Vec3>& rights = scratch.funnelRights;
+    std::vector<PathSearchCorner>& corners = scratch.funnelCorners;
+    const int portalCount = static_cast<int>(lefts.size());
+    const Vec3 start = lefts.front();
+    const Vec3 destination = lefts.back();
 
     // String pulling through the portals: corners of the shortest line, with the portal each lies on.
-    corners.assign(1, {path._start, 0});
-    const int portalCount = static_cast<int>(lefts.size());
-    Vec3 apex = path._start;
+    corners.assign(1, {start, 0});
+    Vec3 apex = start;
     Vec3 left = lefts[0];
     Vec3 right = rights[0];
     int apexIndex = 0;
@@ -622,35 +680,32 @@ void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
             }
         }
     }
-    corners.push_back({path._destination, portalCount - 1});
+    corners.push_back({destination, portalCount - 1});
 
-    // Each node's point is where the line crosses its portal; its scores follow in the same walk.
+    // Each portal's point is where the line crosses it.
+    std::vector<Vec3>& points = scratch.funnelPoints;
+    points.resize(static_cast<std::size_t>(portalCount));
+    points.front() = start;
+    points.back() = destination;
     std::size_t corner = 0;
-    float travelled = 0.0f;
-    Vec3 previous = path._start;
-    for (int portal = 1; portal <= static_cast<int>(count); ++portal) {
+    for (int portal = 1; portal + 1 < portalCount; ++portal) {
         while (corner + 1 < corners.size() && corners[corner + 1].portal <= portal) {
             ++corner;
         }
-        Vec3 point;
+        Vec3& point = points[static_cast<std::size_t>(portal)];
         if (corners[corner].portal == portal) {
             point = corners[corner].point;
-        } else {
-            const Vec3& a = corners[corner].point;
-            const Vec3& b = corners[corner + 1].point;
-            float s = 0.0f;
-            float t = 0.0f;
-            if (NavGeometry::SegmentsCrossXZ(a, b, lefts[portal], rights[portal], s, t)) {
-                point = lefts[portal] + (rights[portal] - lefts[portal]) * std::clamp(t, 0.0f, 1.0f);
-            } else {
-                point = NavGeometry::ClosestPointOnSegmentXZ((a + b) * 0.5f, lefts[portal], rights[portal]);
-            }
+            continue;
         }
-        NavEdge& node = path._nodes[portal - 1];
-        node.SetPoint(point);
-        travelled += NavGeometry::Distance(previous, point);
-        node.SetScores(travelled, NavGeometry::Distance(point, path._destination));
-        previous = point;
+        const Vec3& a = corners[corner].point;
+        const Vec3& b = corners[corner + 1].point;
+        float s = 0.0f;
+        float t = 0.0f;
+        if (NavGeometry::SegmentsCrossXZ(a, b, lefts[portal], rights[portal], s, t)) {
+            point = lefts[portal] + (rights[portal] - lefts[portal]) * std::clamp(t, 0.0f, 1.0f);
+        } else {
+            point = NavGeometry::ClosestPointOnSegmentXZ((a + b) * 0.5f, lefts[portal], rights[portal]);
+        }
     }
 }
 

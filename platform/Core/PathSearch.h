@@ -77,6 +77,7 @@ struct PathSearchState {
     std::vector<OrloMathLib::Vec3> funnelLefts;
     std::vector<OrloMathLib::Vec3> funnelRights;
     std::vector<PathSearchCorner> funnelCorners;
+    std::vector<OrloMathLib::Vec3> funnelPoints;
 };
 
 /// A* over the region graph (portals between regions) and over polygons, with the node budget or time
@@ -97,6 +98,14 @@ private:
     /// mesh's outline.
     static void ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float margin, OrloMathLib::Vec3& start,
                            OrloMathLib::Vec3& end);
+    /// The crossable part of an edge as a string-pulling portal, ordered so that `behind` (a point on the
+    /// side left behind) lies to the right of left → right.
+    static void SetFunnelPortal(const NavMesh& mesh, const NavEdge& edge, float margin,
+                                const OrloMathLib::Vec3& behind, OrloMathLib::Vec3& left,
+                                OrloMathLib::Vec3& right);
+    /// The shortest line from the first portal (the start, a point) through the scratch's portals to the
+    /// last (the destination): where it crosses each portal, into `funnelPoints`.
+    static void PullString(PathSearchState& scratch);
     /// The point of a segment on the shortest way from `from` to `to`, and that way's length; `straight`
     /// tells that the straight line itself crosses there.
     static float PointOnSegmentTowards(const OrloMathLib::Vec3& left, const OrloMathLib::Vec3& right,
