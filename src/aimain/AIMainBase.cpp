@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Core/CoreEngine.h"
+#include "aimain/vessels/AgentConfigurationManager.h"
 #include "coreframework/Precondition.h"
 
 AIMainBase::AIMainBase() {
@@ -13,6 +14,7 @@ AIMainBase::AIMainBase() {
 
 AIMainBase::~AIMainBase() {
     Core::CoreEngine::Instance().UnregisterAIMain(this);
+    delete configurationManager;
 }
 
 int AIMainBase::OnTrigger(int type, void* data) {

@@ -67,7 +67,8 @@ public:
     void SetScenario(Core::Scenario* scenario) { _scenario = scenario; }
     Core::Scenario* GetScenario() const { return _scenario; }
 
-    /// Agent configuration store of the mains that use configurations; null otherwise.
+    /// Agent configuration store of the mains that use configurations; null otherwise. Owned: deleted
+    /// with the main, after its agents.
     AgentConfigurationManager* configurationManager = nullptr;
 
 protected:

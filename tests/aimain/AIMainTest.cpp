@@ -9,6 +9,7 @@
 #include "Core/CoreEngine.h"
 #include "Core/ErrorLog.h"
 #include "aimain/AIMain.h"
+#include "aimain/vessels/AgentConfigurationManager.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -271,6 +272,22 @@ TEST_F(AIMainTest, EngineDrivesMainUntilItIsDestroyed) {
     EXPECT_EQ(0, TestAgent::alive);
     EXPECT_FALSE(engine.IsRegistered(trigger));
     engine.Tick(0.5f);  // nothing left to call
+}
+
+/// A configuration store that counts how many of its kind are alive.
+struct CountedConfigurations : AgentConfigurationManager {
+    CountedConfigurations() { ++alive; }
+    ~CountedConfigurations() override { --alive; }
+    void InitializeKeys() override {}
+    void CreateDefaultConfigurations() override {}
+    static inline int alive = 0;
+};
+
+TEST_F(AIMainTest, AMainDeletesItsConfigurationStore) {
+    main->configurationManager = new CountedConfigurations();
+    ASSERT_EQ(1, CountedConfigurations::alive);
+    main.reset();
+    EXPECT_EQ(0, CountedConfigurations::alive);
 }
 
 TEST_F(AIMainTest, AgentWithoutObjectIsReported) {

@@ -27,10 +27,8 @@ AIMainVessels::AIMainVessels() {
 AIMainVessels::~AIMainVessels() {
     RemoveAllAgents();
     _encounters.reset();
+    // The agents held pointers into the configurations; the base deletes the manager after them.
     _stateSerializer.RemoveChild(configurationManager->GetSerializer());
-    // The agents held pointers into the configurations; both are gone now.
-    delete configurationManager;
-    configurationManager = nullptr;
 }
 
 VesselAgentConfigurationManager* AIMainVessels::GetVesselConfigurationManager() const {
