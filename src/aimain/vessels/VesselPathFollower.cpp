@@ -305,7 +305,8 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
     float shift = std::clamp(wanted, previous - change, previous + change);
     shift = std::clamp(shift, -0.5f * HorizontalDistance(crossSection.endTwo, waypoint.sourcePoint),
                        0.5f * HorizontalDistance(crossSection.endOne, waypoint.sourcePoint));
-    waypoint.starboardShift = isGoal ? 0.0f : shift;
+    // Without keeping to starboard, and at the goal, the steering point is the node itself.
+    waypoint.starboardShift = stayOnStarboard && !isGoal ? shift : 0.0f;
 
     waypoint.gate = waypoint.crossing;
     waypoint.targetPoint = waypoint.sourcePoint;
