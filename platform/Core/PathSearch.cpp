@@ -491,88 +491,86 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     // Crossing points: on each portal the edge point that makes the way from the previous crossing to the
     // next one shortest. Each pass aims at the crossings the pass before chose; passes go on until no
     // crossing moves any more, since a crossing placed against a stale neighbour (on a long portal
-    // across a channel) can lie tens of metres off the short line.
+    // across a channel) can lie tens of metres off the short line. Passing from the search's own
+    // crossings alone would take a pass per crossing or so: whenever a pass puts a crossing onto another
+    // edge of its portal, all of them go at once onto the shortest line through the chosen edges
+    // (string pulling), and the passes settle what is left.
+    const std::size_t crossings = crossed.size();
     const float margin = std::max(0.0f, 0.5f * width);
     std::vector<Vec3>& points = search.crossingPoints;
     std::vector<const NavEdge*>& chosen = search.crossingEdges;
-    points.assign(crossed.size(), Vec3{});
-    chosen.assign(crossed.size(), nullptr);
-    for (std::size_t i = 0; i < crossed.size(); ++i) {
+    points.assign(crossings, Vec3{});
+    chosen.assign(crossings, nullptr);
+    for (std::size_t i = 0; i < crossings; ++i) {
         points[i] = nodes.records[crossed[i]].entry;  // where the search crossed, near the final point
     }
+    // The polygon of the chosen edge in the region the crossing enters.
+    auto enteredPolygon = [&](std::size_t i) {
+        const int entered = portals[crossed[i] / 2].regions[crossed[i] % 2];
+        return chosen[i]->GetPolygon(0)->GetRegion()->GetIndex() == entered ? chosen[i]->GetPolygon(0)
+                                                                            : chosen[i]->GetPolygon(1);
+    };
     constexpr int kMaxCrossingPasses = 64;
+    constexpr int kMaxPulls = 4;
     constexpr float kSettledCrossing = 0.01f;
-    // Most of the way there at once: each crossing onto the portal edge that serves best between its
-    // neighbours, then all of them onto the shortest line through those edges (string pulling); a
-    // crossing that another edge of its portal then serves better moves there and the line is pulled
-    // again. The passes below settle what is left.
-    const std::size_t crossings = crossed.size();
-    constexpr int kMaxPullRounds = 4;
-    for (int round = 0; round < kMaxPullRounds; ++round) {
-        bool edgeChanged = false;
-        for (std::size_t i = 0; i < crossings; ++i) {
-            const Vec3& previous = i > 0 ? points[i - 1] : path->_start;
-            const Vec3& next = i + 1 < crossings ? points[i + 1] : path->_destination;
-            const NavEdge* before = chosen[i];
-            PlaceOnPortal(mesh, crossed[i] / 2, previous, next, width, depth, margin, points[i], chosen[i]);
-            edgeChanged = edgeChanged || chosen[i] != before;
-        }
-        if (!edgeChanged) {
-            break;
-        }
-        search.funnelLefts.resize(crossings + 2);
-        search.funnelRights.resize(crossings + 2);
-        search.funnelLefts.front() = search.funnelRights.front() = path->_start;
-        search.funnelLefts.back() = search.funnelRights.back() = path->_destination;
-        for (std::size_t i = 0; i < crossings; ++i) {
-            const int entered = portals[crossed[i] / 2].regions[crossed[i] % 2];
-            const NavPolygon* behind = chosen[i]->GetPolygon(0)->GetRegion()->GetIndex() == entered
-                                           ? chosen[i]->GetPolygon(1)
-                                           : chosen[i]->GetPolygon(0);
-            SetFunnelPortal(mesh, *chosen[i], margin, behind->GetCentre(), search.funnelLefts[i + 1],
-                            search.funnelRights[i + 1]);
-        }
-        PullString(search);
-        for (std::size_t i = 0; i < crossings; ++i) {
-            points[i] = search.funnelPoints[i + 1];
-        }
-    }
     // A crossing depends only on its two neighbours: one whose neighbours have not moved since it was
     // placed would land on the same point, so it is skipped.
     std::vector<char>& stale = search.crossingStale;
-    stale.assign(crossed.size(), 1);
+    stale.assign(crossings, 1);
+    int pulls = 0;
     float largestMove = FLT_MAX;
     for (int pass = 0; pass < kMaxCrossingPasses && largestMove > kSettledCrossing; ++pass) {
         largestMove = 0.0f;
+        bool edgeChanged = false;
         Vec3 previous = path->_start;
-        for (std::size_t i = 0; i < crossed.size(); ++i) {
+        for (std::size_t i = 0; i < crossings; ++i) {
             if (stale[i] == 0) {
                 previous = points[i];
                 continue;
             }
             stale[i] = 0;
-            const Vec3 next = i + 1 < crossed.size() ? points[i + 1] : path->_destination;
+            const Vec3 next = i + 1 < crossings ? points[i + 1] : path->_destination;
             const Vec3 before = points[i];
+            const NavEdge* edgeBefore = chosen[i];
             PlaceOnPortal(mesh, crossed[i] / 2, previous, next, width, depth, margin, points[i], chosen[i]);
+            edgeChanged = edgeChanged || chosen[i] != edgeBefore;
             largestMove = std::max(largestMove, NavGeometry::Distance(before, points[i]));
             if (points[i].x != before.x || points[i].y != before.y || points[i].z != before.z) {
                 if (i > 0) {
                     stale[i - 1] = 1;
                 }
-                if (i + 1 < crossed.size()) {
+                if (i + 1 < crossings) {
                     stale[i + 1] = 1;
                 }
             }
             previous = points[i];
         }
+        if (edgeChanged && pulls < kMaxPulls) {
+            ++pulls;
+            search.funnelLefts.resize(crossings + 2);
+            search.funnelRights.resize(crossings + 2);
+            search.funnelLefts.front() = search.funnelRights.front() = path->_start;
+            search.funnelLefts.back() = search.funnelRights.back() = path->_destination;
+            for (std::size_t i = 0; i < crossings; ++i) {
+                const NavPolygon* entered = enteredPolygon(i);
+                const NavPolygon* behind =
+                    chosen[i]->GetPolygon(0) == entered ? chosen[i]->GetPolygon(1) : chosen[i]->GetPolygon(0);
+                SetFunnelPortal(mesh, *chosen[i], margin, behind->GetCentre(), search.funnelLefts[i + 1],
+                                search.funnelRights[i + 1]);
+            }
+            PullString(search);
+            for (std::size_t i = 0; i < crossings; ++i) {
+                points[i] = search.funnelPoints[i + 1];
+            }
+            stale.assign(crossings, 1);
+            largestMove = FLT_MAX;
+        }
     }
     float travelled = 0.0f;
     Vec3 previous = path->_start;
-    for (std::size_t i = 0; i < crossed.size(); ++i) {
-        const int entered = portals[crossed[i] / 2].regions[crossed[i] % 2];
+    for (std::size_t i = 0; i < crossings; ++i) {
         NavEdge node = *chosen[i];
-        node.SetPolygon(node.GetPolygon(0)->GetRegion()->GetIndex() == entered ? node.GetPolygon(0)
-                                                                               : node.GetPolygon(1));
+        node.SetPolygon(enteredPolygon(i));
         node.SetPoint(points[i]);
         travelled += NavGeometry::Distance(previous, points[i]);
         node.SetScores(travelled, NavGeometry::Distance(points[i], path->_destination));
