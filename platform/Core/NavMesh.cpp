@@ -515,14 +515,7 @@ void NavMesh::BuildPortals() {
                     }
                 }
             }
-            Vec3 weighted;
-            float length = 0.0f;
-            for (const NavEdge* edge : portal.edges) {
-                weighted += edge->GetMidpoint() * edge->_length;
-                length += edge->_length;
-            }
-            portal.centre = length > 0.0f ? weighted / length : portal.edges.front()->GetMidpoint();
-            // The corner farthest from the centre, then the corner farthest from that one.
+            // The corner farthest from one edge's middle, then the corner farthest from that one.
             auto farthestFrom = [&portal](const Vec3& point) {
                 Vec3 found = point;
                 float distance = -1.0f;
@@ -537,7 +530,7 @@ void NavMesh::BuildPortals() {
                 }
                 return found;
             };
-            portal.ends[0] = farthestFrom(portal.centre);
+            portal.ends[0] = farthestFrom(portal.edges.front()->GetMidpoint());
             portal.ends[1] = farthestFrom(portal.ends[0]);
             _portals.push_back(std::move(portal));
         }

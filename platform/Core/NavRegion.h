@@ -17,7 +17,6 @@ struct NavPortal {
     int index = -1;
     int regions[2] = {-1, -1};
     std::vector<NavEdge*> edges;
-    OrloMathLib::Vec3 centre;
     /// The run's two corners farthest apart: the corridor search measures its way across the portal on
     /// the chord between them.
     OrloMathLib::Vec3 ends[2];
