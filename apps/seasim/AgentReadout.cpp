@@ -21,6 +21,7 @@ bool AgentReadout::ReadAgent(Core::I3DObject* object, AgentView& view) const {
         }
         view.present = true;
         view.main = main->GetName();
+        view.mesh = main->GetNavMesh();
         if (const auto* vessel = dynamic_cast<const AIAgentVessel*>(agent)) {
             if (vessel->configuration) {
                 view.configuration =
@@ -34,6 +35,14 @@ bool AgentReadout::ReadAgent(Core::I3DObject* object, AgentView& view) const {
                 view.goal = static_cast<int>(follower->GetGoalIndex());
                 view.goals = static_cast<int>(follower->GetGlobalGoals().size());
                 view.atGoal = follower->GetState() == PathFollower::kError;
+                const int state = follower->GetState();
+                // "Reached" heads for the next region's entry, the goal itself after the last region.
+                view.following = state == PathFollower::kPathFind ||
+                                 state == PathFollower::kMoveThroughRegion ||
+                                 state == PathFollower::kMoveToGoal || state == PathFollower::kReached;
+                if (state != PathFollower::kPathFind && view.following) {
+                    view.plannedWay = follower->GetPlannedWay();
+                }
             }
             if (vessel->commandHandler) {
                 view.command = vessel->commandHandler->GetCommandName();

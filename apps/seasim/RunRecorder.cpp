@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/NavMesh.h"
 #include "Core/StaticMeshEntity.h"
 #include "EventJournal.h"
 #include "HullBox.h"
@@ -89,7 +90,11 @@ void RunRecorder::AfterFrame(double t, double dt) {
         }
         // Every arrival counts, also when the goal index does not move on it: "BackAndForth" and
         // "Circle" come back to the same index, and a skipped goal or a new order moves it without one.
-        if (view.atGoal && !body.wasAtGoal) {
+        const bool arrived = view.atGoal && !body.wasAtGoal;
+        if (body.isVessel) {
+            body.way.AfterFrame(position.x, position.z, body.distance, view, arrived);
+        }
+        if (arrived) {
             ++body.goalsReached;
             EventJournal::Record record = _journal.Make("goal_reached");
             record["agent"] = body.name;
@@ -147,6 +152,25 @@ void RunRecorder::MeasureHulls(double t) {
     }
 }
 
+bool RunRecorder::HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh) {
+    const HullBox hull = HullBox::Of(*static_cast<Core::StaticMeshEntity*>(body.object));
+    for (const HullBox::Point& corner : hull.Corners()) {
+        const OrloMathLib::Vec3 point(static_cast<float>(corner[0]), 0.0f, static_cast<float>(corner[1]));
+        if (mesh.FindPolygon(point, -1.0f) == nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+long RunRecorder::OffMeshSamples() const {
+    long count = 0;
+    for (const TracedBody& body : _bodies) {
+        count += body.offMeshSamples;
+    }
+    return count;
+}
+
 int RunRecorder::TextIndex(const std::string& text) {
     if (text.empty()) {
         return -1;
@@ -184,6 +208,9 @@ void RunRecorder::Sample(double t) {
             sample.goals = view.goals;
         }
         body.samples.push_back(sample);
+        if (agent && body.isVessel && view.mesh != nullptr && HullOffMesh(body, *view.mesh)) {
+            ++body.offMeshSamples;
+        }
 
         nlohmann::ordered_json record;
         record["t"] = sample.t;

@@ -125,6 +125,11 @@ struct Expectations {
     std::map<std::string, long> goalsReached;
     std::map<std::string, std::vector<std::string>> events;
     std::map<std::string, double> minDistance;
+    std::optional<long> offMeshSamples;
+    /// $agent → the largest distance off its planned way allowed (m).
+    std::map<std::string, double> largestOffWay;
+    /// $agent → the largest ratio of sailed to planned distance allowed over its finished legs.
+    std::map<std::string, double> sailedToPlanned;
 };
 
 /// A whole scene file.

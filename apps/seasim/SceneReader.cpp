@@ -386,7 +386,8 @@ private:
     }
 
     void ReadExpectations(const JsonCursor& expect) {
-        expect.RequireObject({"hull_overlaps", "error_log_lines", "goals_reached", "events", "min_distance"});
+        expect.RequireObject({"hull_overlaps", "error_log_lines", "goals_reached", "events", "min_distance",
+                              "off_mesh_samples", "largest_off_way", "sailed_to_planned"});
         Expectations& result = _scene.expect;
         if (const auto overlaps = expect.OptionalField("hull_overlaps")) {
             result.hullOverlaps = overlaps->Integer(0, 1000000000L);
@@ -409,10 +410,17 @@ private:
                 }
             }
         }
-        if (const auto distances = expect.OptionalField("min_distance")) {
-            for (const auto& [agent, distance] : distances->Members()) {
-                CheckAgentKey(*distances, agent);
-                result.minDistance[agent] = distance.PositiveNumber(true);
+        if (const auto samples = expect.OptionalField("off_mesh_samples")) {
+            result.offMeshSamples = samples->Integer(0, 1000000000L);
+        }
+        for (const auto& [key, limits] : {std::pair{"min_distance", &result.minDistance},
+                                          std::pair{"largest_off_way", &result.largestOffWay},
+                                          std::pair{"sailed_to_planned", &result.sailedToPlanned}}) {
+            if (const auto table = expect.OptionalField(key)) {
+                for (const auto& [agent, value] : table->Members()) {
+                    CheckAgentKey(*table, agent);
+                    (*limits)[agent] = value.PositiveNumber(true);
+                }
             }
         }
     }
