@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         VesselWorld::SetUp();
         own = AddVesselAt("own", 0.0f, 0.0f, 0.0f);
-        ASSERT_NE(nullptr, own->commandHandler);
-        handler = own->commandHandler;
+        ASSERT_NE(nullptr, own->GetCommandHandler());
+        handler = own->GetCommandHandler();
         follower = own->GetVesselPathFollower();
         ASSERT_NE(nullptr, follower);
     }
@@ -171,7 +171,7 @@ TEST_F(CommandHandlerTest, FollowingADistantVesselReplansOnlyWhenItHasMovedFarEn
 
 TEST_F(CommandHandlerTest, InsideTheTargetAreaFollowStopsAndApproachMatchesHeadingAndSpeed) {
     AIAgentVessel* other = AddVesselAt("other", 28.0f, 0.0f, 0.3f);
-    other->control->speed = 4.0f;
+    other->GetControl()->speed = 4.0f;
     handler->FollowObject(other->Get3DObject());
     handler->Update();
     ASSERT_TRUE(handler->GetHelperBooleanTwo());
@@ -277,8 +277,8 @@ TEST_F(CommandHandlerTest, SpeedOrdersHandTheHelmOneBehaviourAtATime) {
     AgentConfiguration* withoutSpeed = AddConfiguration(20, "NoSpeedBehaviour");
     withoutSpeed->SetBool(VesselKey::HasSpeedCommandBehavior, false);
     AIAgentVessel* plain = AddVesselAt("plain", 500.0f, 0.0f, 0.0f, 20);
-    plain->commandHandler->ApplyFullSpeed();
-    EXPECT_EQ(nullptr, plain->commandHandler->EnsureSpeedBehavior());
+    plain->GetCommandHandler()->ApplyFullSpeed();
+    EXPECT_EQ(nullptr, plain->GetCommandHandler()->EnsureSpeedBehavior());
 }
 
 TEST_F(CommandHandlerTest, ObjectsThatGoAwayCancelTheOrdersThatReferToThem) {
@@ -304,7 +304,7 @@ TEST_F(CommandHandlerTest, RemovedVesselsCancelObjectOrdersAimedAtThem) {
     AIAgentVessel* faced = AddVesselAt("faced", -800.0f, 0.0f, 0.0f);
     AIAgentVessel* watcher = AddVesselAt("watcher", 0.0f, 800.0f, 0.0f);
     handler->FollowObject(followed->Get3DObject());
-    watcher->commandHandler->FaceObject(faced->Get3DObject());
+    watcher->GetCommandHandler()->FaceObject(faced->Get3DObject());
     Core::I3DObject* facedObject = faced->Get3DObject();
 
     EXPECT_EQ(0, main->RemoveAgent(followed));
@@ -314,23 +314,23 @@ TEST_F(CommandHandlerTest, RemovedVesselsCancelObjectOrdersAimedAtThem) {
 
     // "Face Object" stays: the object is still there.
     EXPECT_EQ(0, main->RemoveAgent(faced));
-    EXPECT_EQ(CommandHandler::kFaceObject, watcher->commandHandler->GetCurrentCommand());
-    EXPECT_EQ(facedObject, watcher->commandHandler->GetHelperObject());
+    EXPECT_EQ(CommandHandler::kFaceObject, watcher->GetCommandHandler()->GetCurrentCommand());
+    EXPECT_EQ(facedObject, watcher->GetCommandHandler()->GetHelperObject());
 }
 
 TEST_F(CommandHandlerTest, FullUpdateSteersByTheDirectActionOrElseStops) {
     handler->FacePoint(0.0f, 0.0f, 100.0f);
     ASSERT_TRUE(own->Update(0.1f));
-    EXPECT_NEAR(1.5707964f, own->control->targetYaw, 1e-5f);
-    EXPECT_FLOAT_EQ(12.0f, own->control->targetSpeed);
-    EXPECT_NEAR(1.5707964f, own->helm->GetAction().yawChange, 1e-5f);
+    EXPECT_NEAR(1.5707964f, own->GetControl()->targetYaw, 1e-5f);
+    EXPECT_FLOAT_EQ(12.0f, own->GetControl()->targetSpeed);
+    EXPECT_NEAR(1.5707964f, own->GetHelm()->GetAction().yawChange, 1e-5f);
 
     // "Follow Path" without a goal: nothing for the helm to steer for, hold course and stop.
     handler->FollowPath(false);
     ASSERT_TRUE(own->Update(0.1f));
-    EXPECT_FLOAT_EQ(0.0f, own->control->targetYaw);
-    EXPECT_FLOAT_EQ(0.0f, own->control->targetSpeed);
-    EXPECT_EQ(kLowestScore, own->helm->GetAction().score);
+    EXPECT_FLOAT_EQ(0.0f, own->GetControl()->targetYaw);
+    EXPECT_FLOAT_EQ(0.0f, own->GetControl()->targetSpeed);
+    EXPECT_EQ(kLowestScore, own->GetHelm()->GetAction().score);
 }
 
 TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt) {
@@ -338,7 +338,7 @@ TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt
     handler->ApplySpeed(5.0f);
     const auto countSpeedBehaviours = [this] {
         int count = 0;
-        for (const Behavior* behaviour : own->helm->GetBehaviours()) {
+        for (const Behavior* behaviour : own->GetHelm()->GetBehaviours()) {
             count += dynamic_cast<const SpeedCommandBehavior*>(behaviour) != nullptr ? 1 : 0;
         }
         return count;
@@ -350,7 +350,7 @@ TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt
     own->Update(0.1f);
     EXPECT_EQ(1, countSpeedBehaviours());
     ASSERT_NE(nullptr, handler->GetSpeedBehavior());
-    EXPECT_NEAR(5.0f, own->helm->GetAction().speed, 1.0f + 1e-4f);
+    EXPECT_NEAR(5.0f, own->GetHelm()->GetAction().speed, 1.0f + 1e-4f);
 
     handler->FollowPath(false);
     own->Update(0.1f);
@@ -361,22 +361,22 @@ TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt
 TEST_F(CommandHandlerTest, GoalOnlyDetailRunsOnlyTheGoalBehaviour) {
     AddConfiguration(21, "Detailed")->SetBool(VesselKey::DoLODCheck, true);
     AIAgentVessel* vessel = AddVesselAt("detailed", 0.0f, 500.0f, 0.0f, 21);
-    vessel->commandHandler->ApplySpeed(5.0f);
-    vessel->helm->Solve();  // takes the speed behaviour on
-    ASSERT_EQ(2u, vessel->helm->GetBehaviours().size());
+    vessel->GetCommandHandler()->ApplySpeed(5.0f);
+    vessel->GetHelm()->Solve();  // takes the speed behaviour on
+    ASSERT_EQ(2u, vessel->GetHelm()->GetBehaviours().size());
     vessel->UpdateLOD();  // no priority area: goal only
-    ASSERT_EQ(0, vessel->lodLevel);
-    EXPECT_TRUE(vessel->helm->GetBehaviour(0)->IsEnabled());
-    EXPECT_FALSE(vessel->helm->GetBehaviour(1)->IsEnabled());
+    ASSERT_EQ(0, vessel->GetLODLevel());
+    EXPECT_TRUE(vessel->GetHelm()->GetBehaviour(0)->IsEnabled());
+    EXPECT_FALSE(vessel->GetHelm()->GetBehaviour(1)->IsEnabled());
     main->AddPriorityArea(vessel->Get3DObject(), 10.0f, 50);
     vessel->UpdateLOD();
-    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
-    EXPECT_TRUE(vessel->helm->GetBehaviour(1)->IsEnabled());
+    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->GetLODLevel());
+    EXPECT_TRUE(vessel->GetHelm()->GetBehaviour(1)->IsEnabled());
 }
 
 TEST_F(CommandHandlerTest, HeavyDamageCancelsTheOrder) {
     handler->ApplySpeed(6.0f);
-    own->control->damage = 60.0f;
+    own->GetControl()->damage = 60.0f;
     own->PreUpdate(0.1f);
     EXPECT_EQ(CommandHandler::kStop, handler->GetCurrentCommand());
 }

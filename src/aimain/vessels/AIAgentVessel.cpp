@@ -14,6 +14,7 @@
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/VesselPathFollower.h"
 #include "aimain/vessels/helm/IvPSolver.h"
+#include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "coreframework/Precondition.h"
 #include "coreframework/serializer/TDataChunkPtr.h"
 
@@ -315,6 +316,32 @@ void AIAgentVessel::GetEncounterPartners(std::vector<AIAgentVessel*>& partners) 
     if (const AIMainVessels* main = GetVesselMain()) {
         main->GetEncounterPartners(this, partners);
     }
+}
+
+void AIAgentVessel::GetPartnerHulls(std::vector<PartnerHull>& hulls) const {
+    hulls.clear();
+    std::vector<AIAgentVessel*> partners;
+    GetEncounterPartners(partners);
+    for (const AIAgentVessel* partner : partners) {
+        if (partner != this && partner->control && partner->typeRecord) {
+            hulls.push_back(
+                {partner->control->hullBox, partner->control->position, partner->IsPlayerDriven()});
+        }
+    }
+}
+
+const CommandedVessel* AIAgentVessel::FindVesselOf(Core::I3DObject* object) const {
+    const AIMainVessels* main = GetVesselMain();
+    return main && object ? dynamic_cast<const AIAgentVessel*>(main->GetAgentBy3DObject(object)) : nullptr;
+}
+
+Core::Scenario* AIAgentVessel::GetScenario() const {
+    const AIMainVessels* main = GetVesselMain();
+    return main ? main->GetScenario() : nullptr;
+}
+
+SpeedCommandBehavior* AIAgentVessel::NewSpeedCommandBehavior(float speed) {
+    return new SpeedCommandBehavior(this, speed);
 }
 
 void AIAgentVessel::UpdateLOD() {

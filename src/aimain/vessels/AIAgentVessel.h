@@ -7,6 +7,8 @@
 
 #include "aimain/AIAgent.h"
 #include "aimain/EventThrower.h"
+#include "aimain/vessels/CommandedVessel.h"
+#include "aimain/vessels/ControlledVessel.h"
 #include "aimain/vessels/HelmAction.h"
 #include "aimain/vessels/PathVessel.h"
 #include "aimain/vessels/VesselControl.h"
@@ -29,12 +31,16 @@ class DataChunk;
 }
 
 /// One vessel: type record, control, helm, path follower and command handler;
-/// run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its helm reads it
-/// through the HelmVessel side, its path follower through the PathVessel side.
+/// run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its parts are private:
+/// each reaches the vessel through a narrow side of its own (the helm through HelmVessel, the path
+/// follower through PathVessel, the control through ControlledVessel, the command handler through
+/// CommandedVessel).
 class AIAgentVessel : public AIAgent<AIAgentVessel>,
                       public EventThrower,
                       public HelmVessel,
-                      public PathVessel {
+                      public PathVessel,
+                      public ControlledVessel,
+                      public CommandedVessel {
 public:
     /// Level of detail at which every behaviour runs; 0 runs only the goal behaviour.
     static constexpr int kFullDetail = 33;
@@ -72,11 +78,22 @@ public:
     AIMainVessels* GetVesselMain() const;
     /// True when the vessel is player-driven: its configuration's control is passive.
     bool IsPlayerDriven() const;
-    bool HasPathFollower() const { return _pathFollower != nullptr; }
     /// The path follower as the vessel's own kind; null without one.
     VesselPathFollower* GetVesselPathFollower() const;
-    /// Position of the path node the vessel steers for; false when there is none.
-    bool GetCurrentPathNode(OrloMathLib::Vec3& node) const;
+
+    // The parts (owned; null when the configuration leaves them out) and the settings copied from
+    // the configuration.
+    VesselType* GetTypeRecord() const override { return typeRecord.get(); }
+    VesselControl* GetControl() const override { return control.get(); }
+    IvPSolver* GetHelm() const { return helm.get(); }
+    CommandHandler* GetCommandHandler() const { return commandHandler; }
+    AgentConfiguration* GetConfiguration() const override { return configuration; }
+    CoreHarbor::Ship* GetShip() const override { return ship; }
+    bool GetDoUpdateEveryFrame() const { return doUpdateEveryFrame; }
+    bool GetThrowAutopilotEvents() const { return throwAutopilotEvents; }
+    float GetAutopilotMinShoreDistance() const { return autopilotMinShoreDistance; }
+    /// Set while a player-driven vessel the vessel touched is still near.
+    bool HasTouchedPlayer() const { return touchedPlayer; }
     /// The vessels this one is in an encounter with.
     void GetEncounterPartners(std::vector<AIAgentVessel*>& partners) const;
     /// The autopilot check: 0, 1 (the warning event to throw) or kNoEvent.
@@ -120,6 +137,35 @@ public:
     void StopVessel() override;
     RADAgent* GetRADAgent() override { return this; }
 
+    // The control's view of the vessel (configuration, ship and type record above).
+    Core::I3DObject* GetVesselObject() const override { return _object; }
+    bool HasPathFollower() const override { return _pathFollower != nullptr; }
+    bool GetCurrentPathNode(OrloMathLib::Vec3& node) const override;
+    void GetPartnerHulls(std::vector<PartnerHull>& hulls) const override;
+    void OnPlayerTouched() override { touchedPlayer = true; }
+
+    // The command handler's view of the vessel (configuration, object, type record and control above).
+    PathFollower* GetPathFollower() const override { return _pathFollower; }
+    const CommandedVessel* FindVesselOf(Core::I3DObject* object) const override;
+    Core::Scenario* GetScenario() const override;
+    SpeedCommandBehavior* NewSpeedCommandBehavior(float speed) override;
+
+private:
+    void CreateParts(Core::I3DObject* controlledObject);
+    void RegisterSerializedState();
+    void TakeSizeFromShip();
+    /// Path follower, command handler and helm of one full update; the action they decide.
+    HelmAction Decide();
+    /// True while the path follower has a node to steer for.
+    bool HasCurrentGoal() const;
+    bool IsInPriorityArea(const PriorityArea& area) const;
+    void SetBehavioursForDetail(int level);
+    /// Smallest free distances to other vessels and to the shore, as environment avoidance
+    /// measures them; false when there is nothing to measure with.
+    bool MeasureEnvironment(float& nearestVessel, float& nearestShore) const;
+    bool HasReachedLastGoal() const;
+    void CancelOrdersWhenWrecked();
+
     std::unique_ptr<VesselType> typeRecord;
     std::unique_ptr<VesselControl> control;
     std::unique_ptr<IvPSolver> helm;
@@ -140,23 +186,6 @@ public:
     float autopilotMinShoreDistance = 5.0f;
     float playerCollisionSailDistance = 50.0f;
     bool touchedPlayer = false;
-
-private:
-    void CreateParts(Core::I3DObject* controlledObject);
-    void RegisterSerializedState();
-    void TakeSizeFromShip();
-    /// Path follower, command handler and helm of one full update; the action they decide.
-    HelmAction Decide();
-    /// True while the path follower has a node to steer for.
-    bool HasCurrentGoal() const;
-    bool IsInPriorityArea(const PriorityArea& area) const;
-    void SetBehavioursForDetail(int level);
-    /// Smallest free distances to other vessels and to the shore, as environment avoidance
-    /// measures them; false when there is nothing to measure with.
-    bool MeasureEnvironment(float& nearestVessel, float& nearestShore) const;
-    bool HasReachedLastGoal() const;
-    void CancelOrdersWhenWrecked();
-
     std::vector<OrloMathLib::Vec3> _debugTrail;
     CoreFramework::Serializer _stateSerializer;
     std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;

@@ -12,11 +12,12 @@
 #include "Core/StaticMeshEntity.h"
 #include "CustomEnums/PathFollowMode.h"
 #include "aimain/PathFollower.h"
-#include "aimain/vessels/AIAgentVessel.h"
-#include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/CommandedVessel.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselPathFollower.h"
+#include "aimain/vessels/VesselType.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "coreframework/serializer/TDataChunkPtr.h"
 #include "coreframework/serializer/TDataChunkValue.h"
@@ -107,13 +108,13 @@ const char* CommandHandler::GetCommandName(int command) {
     }
 }
 
-CommandHandler::CommandHandler(AIAgentVessel* owner)
+CommandHandler::CommandHandler(CommandedVessel* owner)
     : TSerializerProxy("CommandHandler"),
       agent(owner),
       hasSpeedCommandBehavior(true),
       followRepathfindRatio(0.3f),
       followReachedBoundingBoxDistance(0.0f) {
-    if (const AgentConfiguration* configuration = agent->configuration) {
+    if (const AgentConfiguration* configuration = agent->GetConfiguration()) {
         hasSpeedCommandBehavior = configuration->GetBool(VesselKey::HasSpeedCommandBehavior);
         followRepathfindRatio = configuration->GetFloat(VesselKey::FollowRepathfindRatio);
         followReachedBoundingBoxDistance =
@@ -208,7 +209,7 @@ void CommandHandler::FollowPath(bool takeYaw) {
         follower->StartPath(0, nullptr);
         if (takeYaw) {
             if (auto* vesselFollower = dynamic_cast<VesselPathFollower*>(follower)) {
-                vesselFollower->SetFirstGoalYaw(agent->Get3DObject()->GetRotYPR().x);
+                vesselFollower->SetFirstGoalYaw(agent->GetVesselObject()->GetRotYPR().x);
             }
         }
     }
@@ -222,7 +223,7 @@ void CommandHandler::ResumePath() {
 }
 
 void CommandHandler::ApplyFullSpeed() {
-    const PhysicsModel* model = agent->typeRecord ? agent->typeRecord->GetPhysicsModel() : nullptr;
+    const PhysicsModel* model = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetPhysicsModel() : nullptr;
     ApplySpeed(model ? model->GetMaxSpeed() : helperFloating);
 }
 
@@ -254,8 +255,7 @@ void CommandHandler::TakeObjectOrder(Core::I3DObject* object, int command) {
     helperPoint = {kObjectCommandStartPoint, kObjectCommandStartPoint, kObjectCommandStartPoint};
     helperBooleanOne = false;
     helperBooleanTwo = false;
-    const AIMainVessels* main = agent->GetVesselMain();
-    helperAgent = main && object ? dynamic_cast<AIAgentVessel*>(main->GetAgentBy3DObject(object)) : nullptr;
+    helperAgent = agent->FindVesselOf(object);
 }
 
 void CommandHandler::FollowObject(Core::I3DObject* object) {
@@ -289,7 +289,7 @@ Behavior* CommandHandler::EnsureSpeedBehavior() {
     if (currentCommand != kApplySpeed || speedBehavior || !hasSpeedCommandBehavior) {
         return nullptr;
     }
-    speedBehavior = new SpeedCommandBehavior(agent, helperFloating);
+    speedBehavior = agent->NewSpeedCommandBehavior(helperFloating);
     return speedBehavior;
 }
 
@@ -314,13 +314,13 @@ bool CommandHandler::HasDirectAction() const {
 }
 
 float CommandHandler::GetPreferredSpeed() const {
-    const PhysicsModel* model = agent->typeRecord ? agent->typeRecord->GetPhysicsModel() : nullptr;
+    const PhysicsModel* model = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetPhysicsModel() : nullptr;
     return model ? model->GetPreferredSpeed() : 0.0f;
 }
 
 HelmAction CommandHandler::FaceAction(const Vec3& point) const {
     HelmAction action;
-    const VesselControl* control = agent->control.get();
+    const VesselControl* control = agent->GetControl();
     // Nothing to face (an object order on no object, or stored text without a point): hold and stop.
     if (!control || !IsHelperPointSet()) {
         return action;
@@ -335,11 +335,11 @@ HelmAction CommandHandler::FaceAction(const Vec3& point) const {
 
 HelmAction CommandHandler::AbandonAction() const {
     HelmAction action;
-    const VesselControl* control = agent->control.get();
+    const VesselControl* control = agent->GetControl();
     if (!control || !helperObject) {
         return action;
     }
-    const VesselControl* other = helperAgent ? helperAgent->control.get() : nullptr;
+    const VesselControl* other = helperAgent ? helperAgent->GetControl() : nullptr;
     const Vec3 from = other ? other->position : helperObject->GetRealPos().ToVec3();
     const Vec3 away = Flat(control->position - from);
     if (away.Length() > kNoDirectionDistance) {
@@ -352,7 +352,7 @@ HelmAction CommandHandler::AbandonAction() const {
             action.yawChange = SignedAngle(control->direction, control->side, away.Normalized());
         }
     }
-    const float length = agent->typeRecord ? agent->typeRecord->GetLength() : 0.0f;
+    const float length = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetLength() : 0.0f;
     action.speed =
         HorizontalDistance(control->position, from) >= length ? GetPreferredSpeed() : kAbandonCloseSpeed;
     return action;
@@ -368,10 +368,10 @@ HelmAction CommandHandler::GetAction() {
             }
             return FaceAction(helperPoint);
         case kApproachObject:
-            if (helperAgent && helperAgent->control && agent->control) {
+            if (helperAgent && helperAgent->GetControl() && agent->GetControl()) {
                 HelmAction action;
-                action.yawChange = WrapAngle(helperAgent->control->yaw - agent->control->yaw);
-                action.speed = helperAgent->control->speed;
+                action.yawChange = WrapAngle(helperAgent->GetControl()->yaw - agent->GetControl()->yaw);
+                action.speed = helperAgent->GetControl()->speed;
                 return action;
             }
             return HelmAction{};
@@ -385,16 +385,16 @@ HelmAction CommandHandler::GetAction() {
 // ---- Object orders ----
 
 bool CommandHandler::IsInTargetArea(const Vec3& target) const {
-    const VesselControl* control = agent->control.get();
-    if (helperAgent && helperAgent->control) {
-        return BoxesOverlap(control->hullBox, helperAgent->control->domainBox);
+    const VesselControl* control = agent->GetControl();
+    if (helperAgent && helperAgent->GetControl()) {
+        return BoxesOverlap(control->hullBox, helperAgent->GetControl()->domainBox);
     }
     if (const auto* entity = dynamic_cast<const Core::StaticMeshEntity*>(helperObject)) {
         const Core::BoundingBox box = entity->GetBoundingBox();
         return BoxesOverlap(control->hullBox, AxisAlignedBox(box.min.x, box.min.z, box.max.x, box.max.z));
     }
-    const float length = agent->typeRecord ? agent->typeRecord->GetLength() : 0.0f;
-    const PhysicsModel* model = agent->typeRecord ? agent->typeRecord->GetPhysicsModel() : nullptr;
+    const float length = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetLength() : 0.0f;
+    const PhysicsModel* model = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetPhysicsModel() : nullptr;
     const float turning = model ? model->GetTurnDiameter(control->speed) : 0.0f;
     const float radius = std::max(0.5f * length + turning, followReachedBoundingBoxDistance);
     const float scale = currentCommand == kAbandonObject || !helperBooleanTwo ? 1.0f : kInsideAreaScale;
@@ -402,7 +402,7 @@ bool CommandHandler::IsInTargetArea(const Vec3& target) const {
 }
 
 void CommandHandler::Update() {
-    if (!IsObjectCommand(currentCommand) || !helperObject || !agent->control) {
+    if (!IsObjectCommand(currentCommand) || !helperObject || !agent->GetControl()) {
         return;
     }
     if (helperBooleanOne && helperBooleanTwo) {
@@ -421,7 +421,7 @@ void CommandHandler::Update() {
 }
 
 void CommandHandler::ReplanTowards(const Vec3& target) {
-    const float distance = HorizontalDistance(agent->control->position, target);
+    const float distance = HorizontalDistance(agent->GetControl()->position, target);
     if (IsHelperPointSet() && HorizontalDistance(target, helperPoint) <= followRepathfindRatio * distance) {
         return;
     }
@@ -443,9 +443,9 @@ bool CommandHandler::ForgetObject(const Core::I3DObject* object) {
     return true;
 }
 
-void CommandHandler::ForgetAgent(const AIAgentVessel* removed) {
+void CommandHandler::ForgetAgent(const CommandedVessel* removed) {
     if (IsObjectCommand(currentCommand) && removed &&
-        (helperAgent == removed || helperObject == removed->Get3DObject())) {
+        (helperAgent == removed || helperObject == removed->GetVesselObject())) {
         Stop();
         return;
     }
@@ -457,8 +457,7 @@ void CommandHandler::ForgetAgent(const AIAgentVessel* removed) {
 // ---- Stored state ----
 
 int CommandHandler::LookUpScenarioId(Core::I3DObject* object, const char* failureLine) const {
-    const AIMainVessels* main = agent->GetVesselMain();
-    const Core::Scenario* scenario = main ? main->GetScenario() : nullptr;
+    const Core::Scenario* scenario = agent->GetScenario();
     auto* entity = dynamic_cast<Core::ScenarioSupport*>(object);
     const int id = scenario && entity ? scenario->GetEntityID(entity) : -1;
     if (id < 0) {
@@ -468,8 +467,7 @@ int CommandHandler::LookUpScenarioId(Core::I3DObject* object, const char* failur
 }
 
 Core::I3DObject* CommandHandler::LookUpScenarioObject(int id, const char* failureLine) const {
-    const AIMainVessels* main = agent->GetVesselMain();
-    const Core::Scenario* scenario = main ? main->GetScenario() : nullptr;
+    const Core::Scenario* scenario = agent->GetScenario();
     Core::I3DObject* object = scenario ? dynamic_cast<Core::I3DObject*>(scenario->GetEntity(id)) : nullptr;
     if (!object) {
         ERRLOG(failureLine);
@@ -520,10 +518,7 @@ int CommandHandler::Import(CustomEnums::SerializerFlag flag, std::string& input)
     if (helperObjectId >= 0) {
         helperObject = LookUpScenarioObject(
             helperObjectId, "AIDeserialization: Scenario support lookup failed - Helper object");
-        const AIMainVessels* main = agent->GetVesselMain();
-        helperAgent = helperObject && main
-                          ? dynamic_cast<AIAgentVessel*>(main->GetAgentBy3DObject(helperObject))
-                          : nullptr;
+        helperAgent = agent->FindVesselOf(helperObject);
     }
     return result;
 }

@@ -9,8 +9,8 @@
 #include "aimain/vessels/HelmAction.h"
 #include "coreframework/serializer/TSerializerProxy.h"
 
-class AIAgentVessel;
 class Behavior;
+class CommandedVessel;
 class PathFollower;
 class SpeedCommandBehavior;
 
@@ -48,7 +48,7 @@ public:
     static const char* GetCommandName(int command);
 
     /// Starts with "Stop", no point and no object; reads its settings from the agent's configuration.
-    explicit CommandHandler(AIAgentVessel* agent);
+    explicit CommandHandler(CommandedVessel* agent);
     ~CommandHandler() override;
 
     // Orders. Each drops the object references and releases the speed-command behaviour first.
@@ -88,7 +88,7 @@ public:
     bool ForgetObject(const Core::I3DObject* object);
     /// The vessel agent is being removed: "Follow Object", "Approach Object" and "Abandon Object"
     /// orders aimed at it become "Stop"; any other reference to it is dropped.
-    void ForgetAgent(const AIAgentVessel* removed);
+    void ForgetAgent(const CommandedVessel* removed);
 
     int Export(CustomEnums::SerializerFlag flag, std::string& output, int depth) override;
     /// Reads the stored order and turns the stored ids back into objects.
@@ -105,7 +105,7 @@ public:
     bool GetHelperBooleanTwo() const { return helperBooleanTwo; }
     Core::I3DObject* GetHelperObject() const { return helperObject; }
     int GetHelperObjectId() const { return helperObjectId; }
-    AIAgentVessel* GetHelperAgent() const { return helperAgent; }
+    const CommandedVessel* GetHelperAgent() const { return helperAgent; }
     Core::I3DObject* GetIgnoreObject() const { return ignoreObject; }
     /// The object the avoidance behaviours leave out while this order runs (cleared by every order).
     void SetIgnoreObject(Core::I3DObject* object) { ignoreObject = object; }
@@ -138,14 +138,14 @@ private:
     Core::I3DObject* LookUpScenarioObject(int id, const char* failureLine) const;
     void RegisterSerializedState();
 
-    AIAgentVessel* agent;  // owner
+    CommandedVessel* agent;  // owner
     OrloMathLib::Vec3 helperPoint{kUnsetPoint, kUnsetPoint, kUnsetPoint};
     float helperFloating = 1.0f;
     bool helperBooleanOne = false;
     bool helperBooleanTwo = false;
     Core::I3DObject* helperObject = nullptr;  // not owned
     int helperObjectId = -1;
-    AIAgentVessel* helperAgent = nullptr;  // not owned
+    const CommandedVessel* helperAgent = nullptr;  // not owned
     int currentCommand = kStop;
     Core::I3DObject* ignoreObject = nullptr;        // not owned
     SpeedCommandBehavior* speedBehavior = nullptr;  // owned by the helm
