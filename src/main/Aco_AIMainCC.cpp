@@ -340,8 +340,7 @@ int Aco_AIMainCC::UnregisterEventListener() {
         return kResultRefused;
     }
     _listener->Unregister();
-    delete _listener;
-    _listener = nullptr;
+    _listener.reset();
     return kResultDone;
 }
 
@@ -378,7 +377,7 @@ int Aco_AIMainCC::RunCreateAIMain() {
     if (const int result = FindOutputRef(1, true, mainRef)) {
         return result;
     }
-    AIMainBase* main = AIMainTypes::Create(type);
+    std::unique_ptr<AIMainBase> main = AIMainTypes::Create(type);
     if (main == nullptr) {
         mainRef->ResetRef();
         char message[48];
@@ -386,7 +385,8 @@ int Aco_AIMainCC::RunCreateAIMain() {
         ShowMessage(message);
         return kResultInvalidForAI;
     }
-    mainRef->SetRef(main);
+    // From here the script owns the main through its reference; "ai main :: destroy" deletes it.
+    mainRef->SetRef(main.release());
     return kResultDone;
 }
 
@@ -562,7 +562,7 @@ int Aco_AIMainCC::RunRegisterEventListener() {
         return kResultInvalidForAI;
     }
     UnregisterEventListener();
-    _listener = new CCEventListener(this);
+    _listener = std::make_unique<CCEventListener>(this);
     _listener->thrower = thrower;
     _listener->Register();
     return kResultDone;

@@ -3,6 +3,7 @@
 // AI mains, attach agents, set meshes, scenarios and areas, and listen for AI events.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,5 +119,5 @@ private:
     int ShowLinkInvalid(unsigned link);
     void ShowMessage(const char* message);
 
-    CCEventListener* _listener = nullptr;
+    std::unique_ptr<CCEventListener> _listener;
 };

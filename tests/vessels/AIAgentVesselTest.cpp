@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ TEST_F(AIAgentVesselTest, LevelOfDetailFollowsThePriorityAreas) {
     EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->GetLODLevel());
     ASSERT_NE(nullptr, vessel->GetHelm());
     auto* extra = new FixedPiecesBehavior(vessel, [](Behavior&) {});
-    vessel->GetHelm()->AddBehaviour(extra);
+    vessel->GetHelm()->AddBehaviour(std::unique_ptr<Behavior>(extra));
     vessel->UpdateLOD();
     EXPECT_EQ(0, vessel->GetLODLevel());  // no area: only the goal behaviour
     EXPECT_TRUE(vessel->GetHelm()->GetBehaviour(0)->IsEnabled());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "Core/CoreEngine.h"
@@ -255,7 +256,7 @@ TEST_F(CommandHandlerTest, AbandoningAnObjectWithoutAgentTurnsAwayFromItAndEnds)
 
 TEST_F(CommandHandlerTest, SpeedOrdersHandTheHelmOneBehaviourAtATime) {
     handler->ApplySpeed(5.0f);
-    auto* first = dynamic_cast<SpeedCommandBehavior*>(handler->EnsureSpeedBehavior());
+    std::unique_ptr<SpeedCommandBehavior> first = handler->EnsureSpeedBehavior();
     ASSERT_NE(nullptr, first);
     EXPECT_FLOAT_EQ(5.0f, first->GetCommandedSpeed());
     EXPECT_EQ(nullptr, handler->EnsureSpeedBehavior());
@@ -263,15 +264,15 @@ TEST_F(CommandHandlerTest, SpeedOrdersHandTheHelmOneBehaviourAtATime) {
     handler->ApplySpeed(8.0f);
     EXPECT_TRUE(first->IsFinished());
     EXPECT_EQ(nullptr, handler->GetSpeedBehavior());
-    auto* second = dynamic_cast<SpeedCommandBehavior*>(handler->EnsureSpeedBehavior());
+    std::unique_ptr<SpeedCommandBehavior> second = handler->EnsureSpeedBehavior();
     ASSERT_NE(nullptr, second);
     EXPECT_FLOAT_EQ(8.0f, second->GetCommandedSpeed());
-    delete first;  // the old one going does not touch the new reference
-    EXPECT_EQ(second, handler->GetSpeedBehavior());
-    delete second;
-    EXPECT_EQ(nullptr, handler->GetSpeedBehavior());
+    first.reset();  // the old one going does not touch the new reference
+    EXPECT_EQ(second.get(), handler->GetSpeedBehavior());
 
     handler->FollowPath(false);
+    EXPECT_TRUE(second->IsFinished());
+    EXPECT_EQ(nullptr, handler->GetSpeedBehavior());
     EXPECT_EQ(nullptr, handler->EnsureSpeedBehavior());
 
     AgentConfiguration* withoutSpeed = AddConfiguration(20, "NoSpeedBehaviour");
@@ -338,8 +339,8 @@ TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt
     handler->ApplySpeed(5.0f);
     const auto countSpeedBehaviours = [this] {
         int count = 0;
-        for (const Behavior* behaviour : own->GetHelm()->GetBehaviours()) {
-            count += dynamic_cast<const SpeedCommandBehavior*>(behaviour) != nullptr ? 1 : 0;
+        for (const std::unique_ptr<Behavior>& behaviour : own->GetHelm()->GetBehaviours()) {
+            count += dynamic_cast<const SpeedCommandBehavior*>(behaviour.get()) != nullptr ? 1 : 0;
         }
         return count;
     };

@@ -56,17 +56,10 @@ AIAgentVessel::AIAgentVessel(Core::I3DObject* object, AgentConfiguration* agentC
     playerCollisionSailDistance = configuration->GetFloat(VesselKey::PlayerCollisionSailDistance);
 }
 
-AIAgentVessel::~AIAgentVessel() {
-    // The helm goes first: its speed-command behaviour tells the command handler when it goes.
-    helm.reset();
-    delete commandHandler;
-    commandHandler = nullptr;
-    delete _pathFollower;
-    _pathFollower = nullptr;
-}
+AIAgentVessel::~AIAgentVessel() = default;
 
 VesselPathFollower* AIAgentVessel::GetVesselPathFollower() const {
-    return static_cast<VesselPathFollower*>(_pathFollower);
+    return ownedPathFollower.get();
 }
 
 AIMainVessels* AIAgentVessel::GetVesselMain() const {
@@ -104,17 +97,18 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
     if (wants(VesselKey::HasPathFollower)) {
         Core::NavMesh* navMesh = GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr;
         if (configuration) {
-            _pathFollower = new VesselPathFollower(navMesh, this, *configuration);
+            ownedPathFollower = std::make_unique<VesselPathFollower>(navMesh, this, *configuration);
         } else {
             // Without a configuration the keys' defaults apply.
             VesselAgentConfigurationManager defaults;
             defaults.InitializeKeys();
             const AgentConfiguration fallback("Default", &defaults, -1);
-            _pathFollower = new VesselPathFollower(navMesh, this, fallback);
+            ownedPathFollower = std::make_unique<VesselPathFollower>(navMesh, this, fallback);
         }
+        _pathFollower = ownedPathFollower.get();
     }
     if (wants(VesselKey::HasCommandHandler)) {
-        commandHandler = new CommandHandler(this);
+        commandHandler = std::make_unique<CommandHandler>(this);
     }
     if (helm) {
         helm->BuildBehaviours();
@@ -340,8 +334,8 @@ Core::Scenario* AIAgentVessel::GetScenario() const {
     return main ? main->GetScenario() : nullptr;
 }
 
-SpeedCommandBehavior* AIAgentVessel::NewSpeedCommandBehavior(float speed) {
-    return new SpeedCommandBehavior(this, speed);
+std::unique_ptr<SpeedCommandBehavior> AIAgentVessel::NewSpeedCommandBehavior(float speed) {
+    return std::make_unique<SpeedCommandBehavior>(this, speed);
 }
 
 void AIAgentVessel::UpdateLOD() {
@@ -487,14 +481,8 @@ void AIAgentVessel::StopVessel() {
     }
 }
 
-Behavior* AIAgentVessel::TakeNewSpeedCommandBehavior() {
+std::unique_ptr<Behavior> AIAgentVessel::TakeNewSpeedCommandBehavior() {
     return commandHandler ? commandHandler->EnsureSpeedBehavior() : nullptr;
-}
-
-void AIAgentVessel::OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) {
-    if (commandHandler) {
-        commandHandler->OnSpeedBehaviorDestroyed(behavior);
-    }
 }
 
 float AIAgentVessel::GetRADSize() const {

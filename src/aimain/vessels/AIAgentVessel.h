@@ -86,7 +86,7 @@ public:
     VesselType* GetTypeRecord() const override { return typeRecord.get(); }
     VesselControl* GetControl() const override { return control.get(); }
     IvPSolver* GetHelm() const { return helm.get(); }
-    CommandHandler* GetCommandHandler() const { return commandHandler; }
+    CommandHandler* GetCommandHandler() const { return commandHandler.get(); }
     AgentConfiguration* GetConfiguration() const override { return configuration; }
     CoreHarbor::Ship* GetShip() const override { return ship; }
     bool GetDoUpdateEveryFrame() const { return doUpdateEveryFrame; }
@@ -123,8 +123,7 @@ public:
     int GetLODLevel() const override { return lodLevel; }
     const WaypointQueue* GetWaypointQueue() const override;
     float GetPathWidth() const override;
-    Behavior* TakeNewSpeedCommandBehavior() override;
-    void OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) override;
+    std::unique_ptr<Behavior> TakeNewSpeedCommandBehavior() override;
 
     // The path follower's view of the vessel (the position is the helm's): the control's heading,
     // the type record's sizes, placing and stopping, and the deployer side.
@@ -148,7 +147,7 @@ public:
     PathFollower* GetPathFollower() const override { return _pathFollower; }
     const CommandedVessel* FindVesselOf(Core::I3DObject* object) const override;
     Core::Scenario* GetScenario() const override;
-    SpeedCommandBehavior* NewSpeedCommandBehavior(float speed) override;
+    std::unique_ptr<SpeedCommandBehavior> NewSpeedCommandBehavior(float speed) override;
 
 private:
     void CreateParts(Core::I3DObject* controlledObject);
@@ -166,11 +165,14 @@ private:
     bool HasReachedLastGoal() const;
     void CancelOrdersWhenWrecked();
 
+    // The parts; none calls another while it goes, so they may go in any order. The stored state
+    // below points into them and goes first.
     std::unique_ptr<VesselType> typeRecord;
     std::unique_ptr<VesselControl> control;
     std::unique_ptr<IvPSolver> helm;
-    /// Owned; null when the configuration leaves it out ("HasCommandHandler").
-    CommandHandler* commandHandler = nullptr;
+    std::unique_ptr<CommandHandler> commandHandler;
+    /// The base's path-follower pointer refers to it.
+    std::unique_ptr<VesselPathFollower> ownedPathFollower;
     AgentConfiguration* configuration = nullptr;
     CoreHarbor::Ship* ship = nullptr;
     bool doPreUpdate = true;

@@ -285,18 +285,13 @@ void CommandHandler::AddGoal(float x, float y, float z) {
 
 // ---- The helm's side ----
 
-Behavior* CommandHandler::EnsureSpeedBehavior() {
+std::unique_ptr<SpeedCommandBehavior> CommandHandler::EnsureSpeedBehavior() {
     if (currentCommand != kApplySpeed || speedBehavior || !hasSpeedCommandBehavior) {
         return nullptr;
     }
-    speedBehavior = agent->NewSpeedCommandBehavior(helperFloating);
-    return speedBehavior;
-}
-
-void CommandHandler::OnSpeedBehaviorDestroyed(const SpeedCommandBehavior* behavior) {
-    if (speedBehavior == behavior) {
-        speedBehavior = nullptr;
-    }
+    std::unique_ptr<SpeedCommandBehavior> behaviour = agent->NewSpeedCommandBehavior(helperFloating);
+    speedBehavior = behaviour.get();
+    return behaviour;
 }
 
 bool CommandHandler::HasDirectAction() const {

@@ -71,10 +71,9 @@ public:
     void AddGoal(float x, float y, float z);
 
     /// The helm asks at the start of each solve: a new speed-command behaviour while a speed order
-    /// runs without one (the helm owns it from then on), else null.
-    Behavior* EnsureSpeedBehavior();
-    /// The helm is deleting a speed-command behaviour; drops the reference when it is ours.
-    void OnSpeedBehaviorDestroyed(const SpeedCommandBehavior* behavior);
+    /// runs without one, else null. The handler keeps a reference until the order ends and marks it
+    /// finished; the helm deletes it only then.
+    std::unique_ptr<SpeedCommandBehavior> EnsureSpeedBehavior();
 
     /// Once per full update, after the path follower: target area and re-planning of object orders.
     void Update();
@@ -148,7 +147,7 @@ private:
     const CommandedVessel* helperAgent = nullptr;  // not owned
     int currentCommand = kStop;
     Core::I3DObject* ignoreObject = nullptr;        // not owned
-    SpeedCommandBehavior* speedBehavior = nullptr;  // owned by the helm
+    SpeedCommandBehavior* speedBehavior = nullptr;  // owned by whoever took it (the helm)
     bool hasSpeedCommandBehavior;
     float followRepathfindRatio;
     float followReachedBoundingBoxDistance;

@@ -1,6 +1,8 @@
 #pragma once
 // The vessel as its command handler sees it: settings, parts to read, its path follower and its fleet.
 
+#include <memory>
+
 class AgentConfiguration;
 class PathFollower;
 class SpeedCommandBehavior;
@@ -32,6 +34,6 @@ public:
     virtual const CommandedVessel* FindVesselOf(Core::I3DObject* object) const = 0;
     /// The main's scenario that stored references are looked up in, or null.
     virtual Core::Scenario* GetScenario() const = 0;
-    /// A new speed-command behaviour of this vessel for the speed; whoever takes it owns it.
-    virtual SpeedCommandBehavior* NewSpeedCommandBehavior(float speed) = 0;
+    /// A new speed-command behaviour of this vessel for the speed.
+    virtual std::unique_ptr<SpeedCommandBehavior> NewSpeedCommandBehavior(float speed) = 0;
 };
