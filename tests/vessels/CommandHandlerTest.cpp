@@ -73,7 +73,9 @@ TEST_F(CommandHandlerTest, NamesEveryCommandAndShowsUnknownValuesAsStop) {
                  {8, "Stop"},
                  {-1, "Stop"}};
     for (const auto& row : table) {
-        EXPECT_STREQ(row.name, CommandHandler::GetCommandName(row.command)) << row.command;
+        EXPECT_STREQ(row.name,
+                     CommandHandler::GetCommandName(static_cast<CommandHandler::Command>(row.command)))
+            << row.command;
     }
     EXPECT_STREQ("Stop", handler->GetCommandName());
     EXPECT_EQ(-1, handler->GetHelperObjectId());
@@ -99,7 +101,7 @@ TEST_F(CommandHandlerTest, FacePointPausesAndFullSpeedResumesWhereThePathWas) {
     handler->ApplyFullSpeed();
     EXPECT_EQ(walking, follower->GetState());
     EXPECT_EQ(PathFollower::kStart, follower->GetPreviousState());
-    EXPECT_EQ(CommandHandler::kApplySpeed, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::ApplySpeed, handler->GetCurrentCommand());
     EXPECT_FLOAT_EQ(15.0f, handler->GetHelperFloating());
     EXPECT_FALSE(handler->HasDirectAction());
 }
@@ -122,7 +124,7 @@ TEST_F(CommandHandlerTest, FacePointAndFaceObjectTurnTowardsTheirTarget) {
 
     Core::SceneObject* buoy = AddObject("buoy", {-50.0, 0.0, 50.0});
     handler->FaceObject(buoy);
-    EXPECT_EQ(CommandHandler::kFaceObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FaceObject, handler->GetCurrentCommand());
     EXPECT_NEAR(YawChangeAlong({-50.0f, 0.0f, 50.0f}, 0.0f), handler->GetAction().yawChange, 1e-5f);
     buoy->SetPos({50.0, 3.0, 50.0});
     EXPECT_NEAR(YawChangeAlong({50.0f, 0.0f, 50.0f}, 0.0f), handler->GetAction().yawChange, 1e-5f);
@@ -151,7 +153,7 @@ TEST_F(CommandHandlerTest, FollowingADistantVesselReplansOnlyWhenItHasMovedFarEn
     ASSERT_EQ(1u, follower->GetGlobalGoals().size());
     EXPECT_EQ((Vec3{1000.0f, 0.0f, 0.0f}), follower->GetGlobalGoals()[0]);
     EXPECT_EQ(PathFollower::kPathFind, follower->GetState());
-    EXPECT_EQ(CommandHandler::kFollowObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowObject, handler->GetCurrentCommand());
 
     // 250 m is less than 0.3 of the distance (about 1030 m): the plan stands.
     other->Get3DObject()->SetPos({1000.0, 0.0, 250.0});
@@ -234,7 +236,7 @@ TEST_F(CommandHandlerTest, AbandonTurnsAwayAndReturnsToThePathOnceOutside) {
 
     MoveOwnTo(-500.0f, 0.0f);
     handler->Update();
-    EXPECT_EQ(CommandHandler::kFollowPath, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowPath, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetHelperObject());
     EXPECT_EQ(walking, follower->GetState());
     EXPECT_FALSE(handler->HasDirectAction());
@@ -251,7 +253,7 @@ TEST_F(CommandHandlerTest, AbandoningAnObjectWithoutAgentTurnsAwayFromItAndEnds)
 
     MoveOwnTo(-200.0f, 0.0f);
     handler->Update();
-    EXPECT_EQ(CommandHandler::kFollowPath, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowPath, handler->GetCurrentCommand());
 }
 
 TEST_F(CommandHandlerTest, SpeedOrdersHandTheHelmOneBehaviourAtATime) {
@@ -287,16 +289,16 @@ TEST_F(CommandHandlerTest, ObjectsThatGoAwayCancelTheOrdersThatReferToThem) {
     Core::SceneObject* rock = AddObject("rock", {0.0, 0.0, 300.0});
     handler->FaceObject(buoy);
     Core::CoreEngine::Instance().RemoveObject(rock);
-    EXPECT_EQ(CommandHandler::kFaceObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FaceObject, handler->GetCurrentCommand());
     Core::CoreEngine::Instance().RemoveObject(buoy);
-    EXPECT_EQ(CommandHandler::kStop, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::Stop, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetHelperObject());
 
     Core::SceneObject* ignored = AddObject("ignored", {0.0, 0.0, -300.0});
     handler->ApplySpeed(4.0f);
     handler->SetIgnoreObject(ignored);
     Core::CoreEngine::Instance().RemoveObject(ignored);
-    EXPECT_EQ(CommandHandler::kStop, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::Stop, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetIgnoreObject());
 }
 
@@ -309,13 +311,13 @@ TEST_F(CommandHandlerTest, RemovedVesselsCancelObjectOrdersAimedAtThem) {
     Core::I3DObject* facedObject = faced->Get3DObject();
 
     EXPECT_EQ(0, main->RemoveAgent(followed));
-    EXPECT_EQ(CommandHandler::kStop, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::Stop, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetHelperObject());
     EXPECT_EQ(nullptr, handler->GetHelperAgent());
 
     // "Face Object" stays: the object is still there.
     EXPECT_EQ(0, main->RemoveAgent(faced));
-    EXPECT_EQ(CommandHandler::kFaceObject, watcher->GetCommandHandler()->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FaceObject, watcher->GetCommandHandler()->GetCurrentCommand());
     EXPECT_EQ(facedObject, watcher->GetCommandHandler()->GetHelperObject());
 }
 
@@ -379,7 +381,7 @@ TEST_F(CommandHandlerTest, HeavyDamageCancelsTheOrder) {
     handler->ApplySpeed(6.0f);
     own->GetControl()->damage = 60.0f;
     own->PreUpdate(0.1f);
-    EXPECT_EQ(CommandHandler::kStop, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::Stop, handler->GetCurrentCommand());
 }
 
 class CommandHandlerStorageTest : public CommandHandlerTest {
@@ -418,7 +420,7 @@ TEST_F(CommandHandlerStorageTest, StoredOrderRoundTripsWithObjectsAsScenarioIds)
 
     handler->FacePoint(1.0f, 0.0f, 1.0f);
     ASSERT_EQ(0, handler->Import(CustomEnums::SerializerFlag_Standard, text));
-    EXPECT_EQ(CommandHandler::kApproachObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::ApproachObject, handler->GetCurrentCommand());
     EXPECT_EQ(other->Get3DObject(), handler->GetHelperObject());
     EXPECT_EQ(other, handler->GetHelperAgent());
     EXPECT_EQ(buoy, handler->GetIgnoreObject());
@@ -430,13 +432,13 @@ TEST_F(CommandHandlerStorageTest, StoredOrderRoundTripsWithObjectsAsScenarioIds)
     own->Export(CustomEnums::SerializerFlag_Standard, agentText, 0);
     handler->Stop();
     ASSERT_EQ(0, own->Import(CustomEnums::SerializerFlag_Standard, agentText)) << agentText;
-    EXPECT_EQ(CommandHandler::kApproachObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::ApproachObject, handler->GetCurrentCommand());
     EXPECT_EQ(buoy, handler->GetIgnoreObject());
 
     // Agent text without an order block leaves the order alone.
     std::string speedsOnly = "<AIAgent>\n\t<CurrentSpeed>2</CurrentSpeed>\n</AIAgent>\n";
     own->Import(CustomEnums::SerializerFlag_Standard, speedsOnly);
-    EXPECT_EQ(CommandHandler::kApproachObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::ApproachObject, handler->GetCurrentCommand());
     EXPECT_EQ(other, handler->GetHelperAgent());
     EXPECT_EQ(buoy, handler->GetIgnoreObject());
 }
@@ -459,7 +461,7 @@ TEST_F(CommandHandlerStorageTest, FailedLookupsAreLoggedAndLeaveTheReferenceEmpt
         "\t<IgnoreObjectID>7</IgnoreObjectID>\n"
         "</CommandHandler>\n";
     ASSERT_EQ(0, handler->Import(CustomEnums::SerializerFlag_Standard, stored));
-    EXPECT_EQ(CommandHandler::kFaceObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FaceObject, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetHelperObject());
     EXPECT_EQ(nullptr, handler->GetIgnoreObject());
     ASSERT_EQ(2u, LogLines().size());
@@ -471,7 +473,7 @@ TEST_F(CommandHandlerStorageTest, FailedLookupsAreLoggedAndLeaveTheReferenceEmpt
         "<CommandHandler "
         "CurrentCommand=\"2\">\n\t<IgnoreObjectID>seven</IgnoreObjectID>\n</CommandHandler>\n";
     ASSERT_EQ(0, handler->Import(CustomEnums::SerializerFlag_Standard, garbled));
-    EXPECT_EQ(CommandHandler::kFollowPath, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowPath, handler->GetCurrentCommand());
     ASSERT_EQ(1u, LogLines().size());
     EXPECT_EQ("AIDeserialization: Could not import ignore object", LogLines()[0]);
 }

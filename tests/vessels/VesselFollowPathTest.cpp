@@ -141,7 +141,7 @@ TEST_F(VesselFollowPathTest, NormalVesselSailsThreeGoalsOnTheMeshWithinItsLimits
     EXPECT_LE(voyage.fastest, model->GetMaxSpeed() + 1e-3f);
     EXPECT_GT(voyage.fastest, 0.5f * model->GetPreferredSpeed());
     EXPECT_LE(voyage.worstTurnExcess, 1e-4f);
-    EXPECT_EQ(CommandHandler::kFollowPath, vessel->GetCommandHandler()->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowPath, vessel->GetCommandHandler()->GetCurrentCommand());
 }
 
 TEST_F(VesselFollowPathTest, HarbourRoutesAreSailedWithoutDetours) {

@@ -169,7 +169,7 @@ void AIAgentVessel::PreUpdate(float dt) {
 
 void AIAgentVessel::CancelOrdersWhenWrecked() {
     if (control && control->damage > VesselControl::kHeavyDamage && _pathFollower && commandHandler &&
-        commandHandler->GetCurrentCommand() != CommandHandler::kStop) {
+        commandHandler->GetCurrentCommand() != CommandHandler::Command::Stop) {
         commandHandler->Stop();
     }
 }

@@ -87,21 +87,21 @@ bool ParseId(const std::string& text, int& id) {
 
 }  // namespace
 
-const char* CommandHandler::GetCommandName(int command) {
+const char* CommandHandler::GetCommandName(Command command) {
     switch (command) {
-        case kApplySpeed:
+        case Command::ApplySpeed:
             return "Apply (full) speed";
-        case kFollowPath:
+        case Command::FollowPath:
             return "Follow Path";
-        case kFacePoint:
+        case Command::FacePoint:
             return "Face Point";
-        case kFaceObject:
+        case Command::FaceObject:
             return "Face Object";
-        case kFollowObject:
+        case Command::FollowObject:
             return "Follow Object";
-        case kApproachObject:
+        case Command::ApproachObject:
             return "Approach Object";
-        case kAbandonObject:
+        case Command::AbandonObject:
             return "Abandon Object";
         default:
             return "Stop";
@@ -139,15 +139,16 @@ void CommandHandler::RegisterSerializedState() {
         new TDataChunkPtr<bool>("HelperBooleanTwo", &helperBooleanTwo, false, DataChunk::kFlagAlwaysWrite));
     chunks.emplace_back(
         new TDataChunkPtr<int>("HelperObjectID", &helperObjectId, -1, DataChunk::kFlagAlwaysWrite));
-    chunks.emplace_back(
-        new TDataChunkPtr<int>("CurrentCommand", &currentCommand, kStop, DataChunk::kFlagAlwaysWrite));
+    chunks.emplace_back(new TDataChunkPtr<int>("CurrentCommand", &currentCommand,
+                                               static_cast<int>(Command::Stop), DataChunk::kFlagAlwaysWrite));
     for (const auto& chunk : chunks) {
         serializer->AddAttribute(chunk.get());
     }
 }
 
-bool CommandHandler::IsObjectCommand(int command) {
-    return command == kFollowObject || command == kApproachObject || command == kAbandonObject;
+bool CommandHandler::IsObjectCommand(Command command) {
+    return command == Command::FollowObject || command == Command::ApproachObject ||
+           command == Command::AbandonObject;
 }
 
 bool CommandHandler::IsHelperPointSet() const {
@@ -193,7 +194,7 @@ void CommandHandler::ResumePausedPath() {
 void CommandHandler::Stop() {
     BeginOrder();
     PausePath();
-    currentCommand = kStop;
+    SetCurrentCommand(Command::Stop);
 }
 
 void CommandHandler::FollowPath(bool takeYaw) {
@@ -213,13 +214,13 @@ void CommandHandler::FollowPath(bool takeYaw) {
             }
         }
     }
-    currentCommand = kFollowPath;
+    SetCurrentCommand(Command::FollowPath);
 }
 
 void CommandHandler::ResumePath() {
     BeginOrder();
     ResumePausedPath();
-    currentCommand = kFollowPath;
+    SetCurrentCommand(Command::FollowPath);
 }
 
 void CommandHandler::ApplyFullSpeed() {
@@ -230,14 +231,14 @@ void CommandHandler::ApplyFullSpeed() {
 void CommandHandler::ApplySpeed(float speed) {
     BeginOrder();
     ResumePausedPath();
-    currentCommand = kApplySpeed;
+    SetCurrentCommand(Command::ApplySpeed);
     helperFloating = speed;
 }
 
 void CommandHandler::FacePoint(float x, float /*y*/, float z) {
     BeginOrder();
     PausePath();
-    currentCommand = kFacePoint;
+    SetCurrentCommand(Command::FacePoint);
     helperPoint = {x, 0.0f, z};
 }
 
@@ -245,13 +246,13 @@ void CommandHandler::FaceObject(Core::I3DObject* object) {
     BeginOrder();
     PausePath();
     helperObject = object;
-    currentCommand = kFaceObject;
+    SetCurrentCommand(Command::FaceObject);
 }
 
-void CommandHandler::TakeObjectOrder(Core::I3DObject* object, int command) {
+void CommandHandler::TakeObjectOrder(Core::I3DObject* object, Command command) {
     BeginOrder();
     helperObject = object;
-    currentCommand = command;
+    SetCurrentCommand(command);
     helperPoint = {kObjectCommandStartPoint, kObjectCommandStartPoint, kObjectCommandStartPoint};
     helperBooleanOne = false;
     helperBooleanTwo = false;
@@ -259,15 +260,15 @@ void CommandHandler::TakeObjectOrder(Core::I3DObject* object, int command) {
 }
 
 void CommandHandler::FollowObject(Core::I3DObject* object) {
-    TakeObjectOrder(object, kFollowObject);
+    TakeObjectOrder(object, Command::FollowObject);
 }
 
 void CommandHandler::ApproachObject(Core::I3DObject* object) {
-    TakeObjectOrder(object, kApproachObject);
+    TakeObjectOrder(object, Command::ApproachObject);
 }
 
 void CommandHandler::AbandonObject(Core::I3DObject* object) {
-    TakeObjectOrder(object, kAbandonObject);
+    TakeObjectOrder(object, Command::AbandonObject);
 }
 
 void CommandHandler::ClearGoals() {
@@ -286,7 +287,7 @@ void CommandHandler::AddGoal(float x, float y, float z) {
 // ---- The helm's side ----
 
 std::unique_ptr<SpeedCommandBehavior> CommandHandler::EnsureSpeedBehavior() {
-    if (currentCommand != kApplySpeed || speedBehavior || !hasSpeedCommandBehavior) {
+    if (GetCurrentCommand() != Command::ApplySpeed || speedBehavior || !hasSpeedCommandBehavior) {
         return nullptr;
     }
     std::unique_ptr<SpeedCommandBehavior> behaviour = agent->NewSpeedCommandBehavior(helperFloating);
@@ -295,13 +296,13 @@ std::unique_ptr<SpeedCommandBehavior> CommandHandler::EnsureSpeedBehavior() {
 }
 
 bool CommandHandler::HasDirectAction() const {
-    switch (currentCommand) {
-        case kApplySpeed:
-        case kFollowPath:
+    switch (GetCurrentCommand()) {
+        case Command::ApplySpeed:
+        case Command::FollowPath:
             return false;
-        case kFollowObject:
-        case kApproachObject:
-        case kAbandonObject:
+        case Command::FollowObject:
+        case Command::ApproachObject:
+        case Command::AbandonObject:
             return helperBooleanTwo;
         default:
             return true;
@@ -354,15 +355,15 @@ HelmAction CommandHandler::AbandonAction() const {
 }
 
 HelmAction CommandHandler::GetAction() {
-    switch (currentCommand) {
-        case kFacePoint:
+    switch (GetCurrentCommand()) {
+        case Command::FacePoint:
             return FaceAction(helperPoint);
-        case kFaceObject:
+        case Command::FaceObject:
             if (helperObject) {
                 helperPoint = Flat(helperObject->GetRealPos().ToVec3());
             }
             return FaceAction(helperPoint);
-        case kApproachObject:
+        case Command::ApproachObject:
             if (helperAgent && helperAgent->GetControl() && agent->GetControl()) {
                 HelmAction action;
                 action.yawChange = WrapAngle(helperAgent->GetControl()->yaw - agent->GetControl()->yaw);
@@ -370,7 +371,7 @@ HelmAction CommandHandler::GetAction() {
                 return action;
             }
             return HelmAction{};
-        case kAbandonObject:
+        case Command::AbandonObject:
             return AbandonAction();
         default:
             return HelmAction{};
@@ -392,12 +393,13 @@ bool CommandHandler::IsInTargetArea(const Vec3& target) const {
     const PhysicsModel* model = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetPhysicsModel() : nullptr;
     const float turning = model ? model->GetTurnDiameter(control->speed) : 0.0f;
     const float radius = std::max(0.5f * length + turning, followReachedBoundingBoxDistance);
-    const float scale = currentCommand == kAbandonObject || !helperBooleanTwo ? 1.0f : kInsideAreaScale;
+    const float scale =
+        GetCurrentCommand() == Command::AbandonObject || !helperBooleanTwo ? 1.0f : kInsideAreaScale;
     return BoxTouchesCircle(control->hullBox, target, scale * radius);
 }
 
 void CommandHandler::Update() {
-    if (!IsObjectCommand(currentCommand) || !helperObject || !agent->GetControl()) {
+    if (!IsObjectCommand(GetCurrentCommand()) || !helperObject || !agent->GetControl()) {
         return;
     }
     if (helperBooleanOne && helperBooleanTwo) {
@@ -408,7 +410,7 @@ void CommandHandler::Update() {
     if (helperBooleanTwo) {
         return;
     }
-    if (currentCommand == kAbandonObject) {
+    if (GetCurrentCommand() == Command::AbandonObject) {
         ResumePath();
         return;
     }
@@ -439,7 +441,7 @@ bool CommandHandler::ForgetObject(const Core::I3DObject* object) {
 }
 
 void CommandHandler::ForgetAgent(const CommandedVessel* removed) {
-    if (IsObjectCommand(currentCommand) && removed &&
+    if (IsObjectCommand(GetCurrentCommand()) && removed &&
         (helperAgent == removed || helperObject == removed->GetVesselObject())) {
         Stop();
         return;

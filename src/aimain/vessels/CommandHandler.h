@@ -27,16 +27,16 @@ class DataChunk;
 /// moving target. Stored under "CommandHandler", object references as scenario entity ids.
 class CommandHandler : public CoreFramework::TSerializerProxy<CommandHandler> {
 public:
-    /// Values of the current command.
-    enum Command : int {
-        kStop = 0,
-        kApplySpeed = 1,
-        kFollowPath = 2,
-        kFacePoint = 3,
-        kFaceObject = 4,
-        kFollowObject = 5,
-        kApproachObject = 6,
-        kAbandonObject = 7,
+    /// The orders; the stored "CurrentCommand" is the number.
+    enum class Command : int {
+        Stop = 0,
+        ApplySpeed = 1,
+        FollowPath = 2,
+        FacePoint = 3,
+        FaceObject = 4,
+        FollowObject = 5,
+        ApproachObject = 6,
+        AbandonObject = 7,
     };
 
     /// Each component of `helperPoint` holds this while no point is set.
@@ -45,7 +45,7 @@ public:
     static constexpr float kObjectCommandStartPoint = 10000.0f;
 
     /// Display text of a command value ("Stop" for unknown values).
-    static const char* GetCommandName(int command);
+    static const char* GetCommandName(Command command);
 
     /// Starts with "Stop", no point and no object; reads its settings from the agent's configuration.
     explicit CommandHandler(CommandedVessel* agent);
@@ -80,7 +80,7 @@ public:
     bool HasDirectAction() const;
     /// The direct action of the current order (score always the lowest float).
     HelmAction GetAction();
-    const char* GetCommandName() const { return GetCommandName(currentCommand); }
+    const char* GetCommandName() const { return GetCommandName(GetCurrentCommand()); }
 
     /// The object has gone away: an order that refers to it (as helper or ignore object) becomes
     /// "Stop". True when the order was reset.
@@ -95,7 +95,8 @@ public:
     /// The ignore object's nested block.
     int OnImportUnknownChunk(const std::string& key, const std::string& text) override;
 
-    int GetCurrentCommand() const { return currentCommand; }
+    /// The stored number as a command; a number no order has acts and shows as "Stop".
+    Command GetCurrentCommand() const { return static_cast<Command>(currentCommand); }
     const OrloMathLib::Vec3& GetHelperPoint() const { return helperPoint; }
     /// False while `helperPoint` holds no position (unset, or the start marker of an object order).
     bool IsHelperPointSet() const;
@@ -113,12 +114,13 @@ public:
     float GetFollowReachedBoundingBoxDistance() const { return followReachedBoundingBoxDistance; }
 
 private:
-    static bool IsObjectCommand(int command);
+    static bool IsObjectCommand(Command command);
+    void SetCurrentCommand(Command command) { currentCommand = static_cast<int>(command); }
 
     /// What every order does first.
     void BeginOrder();
     /// An order on an object: the object, its vessel agent, and no target planned yet.
-    void TakeObjectOrder(Core::I3DObject* object, int command);
+    void TakeObjectOrder(Core::I3DObject* object, Command command);
     void PausePath();
     void ResumePausedPath();
     PathFollower* GetPathFollower() const;
@@ -145,7 +147,8 @@ private:
     Core::I3DObject* helperObject = nullptr;  // not owned
     int helperObjectId = -1;
     const CommandedVessel* helperAgent = nullptr;  // not owned
-    int currentCommand = kStop;
+    /// The stored form of the command (read from stored text as any number).
+    int currentCommand = static_cast<int>(Command::Stop);
     Core::I3DObject* ignoreObject = nullptr;        // not owned
     SpeedCommandBehavior* speedBehavior = nullptr;  // owned by whoever took it (the helm)
     bool hasSpeedCommandBehavior;
