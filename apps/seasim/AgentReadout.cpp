@@ -23,12 +23,12 @@ bool AgentReadout::ReadAgent(Core::I3DObject* object, AgentView& view) const {
         view.main = main->GetName();
         view.mesh = main->GetNavMesh();
         if (const auto* vessel = dynamic_cast<const AIAgentVessel*>(agent)) {
-            if (vessel->configuration) {
-                view.configuration =
-                    std::to_string(vessel->configuration->GetId()) + " " + vessel->configuration->GetName();
+            if (vessel->GetConfiguration()) {
+                view.configuration = std::to_string(vessel->GetConfiguration()->GetId()) + " " +
+                                     vessel->GetConfiguration()->GetName();
             }
-            if (vessel->typeRecord) {
-                view.vesselClass = vessel->typeRecord->GetVesselClassText();
+            if (vessel->GetTypeRecord()) {
+                view.vesselClass = vessel->GetTypeRecord()->GetVesselClassText();
             }
             if (const auto* follower = dynamic_cast<const VesselPathFollower*>(vessel->GetPathFollower())) {
                 view.state = PathFollower::GetStateName(follower->GetState());
@@ -44,13 +44,13 @@ bool AgentReadout::ReadAgent(Core::I3DObject* object, AgentView& view) const {
                     view.plannedWay = follower->GetPlannedWay();
                 }
             }
-            if (vessel->commandHandler) {
-                view.command = vessel->commandHandler->GetCommandName();
+            if (vessel->GetCommandHandler()) {
+                view.command = vessel->GetCommandHandler()->GetCommandName();
             }
-            if (vessel->control) {
+            if (vessel->GetControl()) {
                 view.hasControl = true;
-                view.speed = vessel->control->speed;
-                view.targetSpeed = vessel->control->targetSpeed;
+                view.speed = vessel->GetControl()->speed;
+                view.targetSpeed = vessel->GetControl()->targetSpeed;
             }
         }
         return true;

@@ -59,14 +59,14 @@ protected:
                 int maxFrames) {
         Voyage voyage;
         vessel = AddVesselAt(name, start.x, start.z, yaw);
-        CommandHandler* handler = vessel->commandHandler;
+        CommandHandler* handler = vessel->GetCommandHandler();
         handler->ClearGoals();
         for (const Vec3& goal : goals) {
             handler->AddGoal(goal.x, goal.y, goal.z);
         }
         handler->FollowPath(true);
         const VesselPathFollower* follower = vessel->GetVesselPathFollower();
-        const PhysicsModel* model = vessel->typeRecord->GetPhysicsModel();
+        const PhysicsModel* model = vessel->GetTypeRecord()->GetPhysicsModel();
         Core::I3DObject* object = vessel->Get3DObject();
 
         voyage.closest.assign(goals.size(), std::numeric_limits<float>::max());
@@ -83,7 +83,7 @@ protected:
             const float turnRate =
                 std::fabs(VesselGeometry::WrapAngle(object->GetRotYPR().x - yawBefore)) / kDt;
             voyage.worstTurnExcess =
-                std::max(voyage.worstTurnExcess, turnRate - model->GetTurnRate(vessel->control->speed));
+                std::max(voyage.worstTurnExcess, turnRate - model->GetTurnRate(vessel->GetControl()->speed));
             voyage.offMeshFrames += IsOnMesh(after) ? 0 : 1;
             for (std::size_t i = 0; i < goals.size(); ++i) {
                 voyage.closest[i] =
@@ -145,7 +145,7 @@ protected:
     }
 
     float ReachingDistance() const {
-        return vessel->configuration->GetFloat(VesselKey::GlobalGoalReachingDistance);
+        return vessel->GetConfiguration()->GetFloat(VesselKey::GlobalGoalReachingDistance);
     }
 
     std::unique_ptr<Core::NavMesh> mesh;
@@ -223,11 +223,11 @@ TEST_F(VesselFollowPathTest, NormalVesselSailsThreeGoalsOnTheMeshWithinItsLimits
         EXPECT_LT(voyage.closest[i], ReachingDistance()) << "goal " << i;
     }
     EXPECT_EQ(0, voyage.offMeshFrames);
-    const PhysicsModel* model = vessel->typeRecord->GetPhysicsModel();
+    const PhysicsModel* model = vessel->GetTypeRecord()->GetPhysicsModel();
     EXPECT_LE(voyage.fastest, model->GetMaxSpeed() + 1e-3f);
     EXPECT_GT(voyage.fastest, 0.5f * model->GetPreferredSpeed());
     EXPECT_LE(voyage.worstTurnExcess, 1e-4f);
-    EXPECT_EQ(CommandHandler::kFollowPath, vessel->commandHandler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowPath, vessel->GetCommandHandler()->GetCurrentCommand());
 }
 
 TEST_F(VesselFollowPathTest, HarbourRoutesAreSailedWithoutDetours) {
