@@ -1,5 +1,6 @@
 #include "AgentReadout.h"
 
+#include "AnimalReadout.h"
 #include "aimain/AIAgentBase.h"
 #include "aimain/AIMainBase.h"
 #include "aimain/PathFollower.h"
@@ -21,6 +22,9 @@ bool AgentReadout::ReadAgent(Core::I3DObject* object, AgentView& view) const {
         }
         view.present = true;
         view.main = main->GetName();
+        if (AnimalReadout::Read(agent, view)) {
+            return true;
+        }
         if (const auto* vessel = dynamic_cast<const AIAgentVessel*>(agent)) {
             if (vessel->configuration) {
                 view.configuration =

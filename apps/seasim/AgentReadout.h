@@ -27,6 +27,9 @@ struct AgentView {
     int goals = -1;
     /// The path follower has just arrived at its current goal (and moves on at its next update).
     bool atGoal = false;
+    /// Animals: the animation code they show (-1 for other agents) and their speed over the water.
+    int animation = -1;
+    double animalSpeed = 0.0;
 };
 
 /// Finds the agent attached to a scene object in the script's AI mains and reads it.

@@ -71,11 +71,8 @@ void AIAgentWhale::Init() {
     }
     AIMain<AIAgentWhale>* main = GetAIMain();
     if (_pathFollower == nullptr && main != nullptr && main->GetNavMesh() != nullptr) {
-        auto* follower = new WhalePathFollower(main->GetNavMesh(), this);
-        _pathFollower = follower;
-        // Without goals of its own the whale roams through deep water.
-        follower->SetMode(static_cast<int>(CustomEnums::PathFollowMode::Roam));
-        follower->StartPath(0, nullptr);
+        _pathFollower = new WhalePathFollower(main->GetNavMesh(), this);
+        _pathFollower->SetMode(static_cast<int>(CustomEnums::PathFollowMode::Roam));
     }
     RegisterSerializedState();
 }
@@ -170,6 +167,10 @@ bool AIAgentWhale::Update(float dt) {
     frameTime = dt;
     stateTime += dt;
     if (_pathFollower != nullptr) {
+        if (_pathFollower->GetState() == PathFollower::kStart && _pathFollower->GetGlobalGoals().empty()) {
+            // Without goals of its own (none stored, none given) a roaming whale draws one in deep water.
+            _pathFollower->StartPath(0, nullptr);
+        }
         _pathFollower->Update();
     }
     Move(dt);
@@ -202,7 +203,9 @@ void AIAgentWhale::Move(float dt) {
     }
     Vec3 horizontal;
     if (speed > 0.0f) {
-        Vec3 target = GetPathTarget() + _avoidance;
+        // A fleeing whale leaves its path and swims straight away from the ship, at its best speed.
+        Vec3 target = fleeing && _hasThreat ? position + _awayFromThreat * kSteeringLead : GetPathTarget();
+        target += _avoidance;
         target.y = position.y;
         if ((target - position).HorizontalLength() < kSteeringLead) {
             target += _heading * kSteeringLead;
@@ -210,7 +213,8 @@ void AIAgentWhale::Move(float dt) {
         Vec3 toTarget = target - position;
         toTarget.y = 0.0f;
         const float length = toTarget.Length();
-        const float stepLength = length > speed * dt ? speed * dt : cruiseSpeed * dt;
+        const float swimSpeed = fleeing ? std::max(speed, maxSpeed) : speed;
+        const float stepLength = length > swimSpeed * dt ? swimSpeed * dt : cruiseSpeed * dt;
         const Vec3 desired = length > 0.0f ? toTarget * (stepLength / length / dt) : Vec3{};
         Vec3 previous = _velocity;
         previous.y = 0.0f;
@@ -226,6 +230,9 @@ void AIAgentWhale::Move(float dt) {
     } else if (dive && !rise) {
         vertical = -std::min(verticalStep, std::max(0.0f, position.y - GetFloorHeight()));
     }
+    // The requests hold for one update: the states ask again at every update they want to move on.
+    rise = false;
+    dive = false;
     _velocity = {horizontal.x, vertical / dt, horizontal.z};
     Vec3 next = position + horizontal * dt;
     next.y = position.y + vertical;
@@ -314,29 +321,41 @@ void AIAgentWhale::CheckObstacles(float dt) {
         _obstacleRefreshIn = kObstacleRefreshSeconds;
     }
     const Vec3 side{-_heading.z, 0.0f, _heading.x};
+    const bool wasFleeing = _currentState == WhaleStates::Fleeing::Instance();
+    const float swimSpeed = fleeing ? std::max(speed, maxSpeed) : speed;
     const float reach =
-        kDetectionLength + kDetectionLength * (maxSpeed > 0.0f ? speed / maxSpeed : 0.0f) + bodyRadius;
+        kDetectionLength + kDetectionLength * (maxSpeed > 0.0f ? swimSpeed / maxSpeed : 0.0f) + bodyRadius;
     bool threat = false;
+    float nearestThreat = kNoVessel;
     float nearestAhead = kNoVessel;
+    _hasThreat = false;
     _avoidance = {};
     _nearestVesselDistance = kNoVessel;
     for (const Obstacle& obstacle : _obstacles) {
         Vec3 offset = obstacle.entity->GetRawPos() - position;
         offset.y = 0.0f;
+        const float distance = offset.Length();
         if (obstacle.isShip) {
-            _nearestVesselDistance = std::min(_nearestVesselDistance, offset.Length());
+            _nearestVesselDistance = std::min(_nearestVesselDistance, distance);
         }
         const float ahead = offset.Dot(_heading);
         const float lateral = offset.Dot(side);
         const float halfWidth = bodyRadius + obstacle.radius;
-        if (ahead < -obstacle.radius || ahead > reach + obstacle.radius || std::fabs(lateral) > halfWidth) {
-            continue;
-        }
-        if (obstacle.isShip && !ignoreThreats) {
+        const bool inZone = ahead >= -obstacle.radius && ahead <= reach + obstacle.radius &&
+                            std::fabs(lateral) <= halfWidth;
+        // A fleeing whale keeps an eye on every side: the flight lasts until the ship is farther than
+        // the zone reaches at its far corners.
+        const bool inReach = distance <= std::hypot(reach + obstacle.radius, halfWidth);
+        if (obstacle.isShip && !ignoreThreats && (inZone || (wasFleeing && inReach))) {
             threat = true;
+            if (distance < nearestThreat && distance > 0.0f) {
+                nearestThreat = distance;
+                _awayFromThreat = -offset / distance;
+                _hasThreat = true;
+            }
         }
-        if (ahead < nearestAhead) {
-            // Push sideways away from the nearest one, harder the closer it is.
+        if (inZone && ahead < nearestAhead) {
+            // Push sideways away from the nearest one ahead, harder the closer it is.
             nearestAhead = ahead;
             const float away = lateral >= 0.0f ? -1.0f : 1.0f;
             const float urgency = 1.0f + (reach - std::max(ahead, 0.0f)) / reach;
@@ -344,9 +363,9 @@ void AIAgentWhale::CheckObstacles(float dt) {
         }
     }
     fleeing = threat;
-    if (threat && _currentState != WhaleStates::Fleeing::Instance()) {
+    if (threat && !wasFleeing) {
         ChangeState(WhaleStates::Fleeing::Instance());
-    } else if (!threat && _currentState == WhaleStates::Fleeing::Instance()) {
+    } else if (!threat && wasFleeing) {
         ChangeState(WhaleStates::Swimming::Instance());
     }
 }

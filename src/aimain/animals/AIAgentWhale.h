@@ -92,7 +92,7 @@ public:
     float bodyRadius = 10.0f;
     float speed = 1.25f;
     float cruiseSpeed = 1.25f;
-    /// Speed at which the detection zone reaches furthest.
+    /// Speed of a fleeing whale; the detection zone reaches furthest at it.
     float maxSpeed = 2.5f;
 
 private:
@@ -117,6 +117,9 @@ private:
     OrloMathLib::Vec3 _velocity;
     OrloMathLib::Vec3 _heading{0.0f, 0.0f, 1.0f};
     OrloMathLib::Vec3 _avoidance;
+    /// Unit horizontal direction away from the nearest threatening ship, when there is one.
+    OrloMathLib::Vec3 _awayFromThreat;
+    bool _hasThreat = false;
     OrloMathLib::Vec2 _wanderTarget{5.0f, 0.0f};
     std::vector<Obstacle> _obstacles;
     float _obstacleRefreshIn = 0.0f;
