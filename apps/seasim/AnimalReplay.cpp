@@ -11,6 +11,19 @@ const gullAnimations = ["idle in water", "look around in water", "swim", "take o
 const gullAirborne = ["FlyUpFromWater", "Fly", "Glide", "LandInWater", "Land"];
 const gullOnWater = ["IdleInWater", "IdleLookAroundInWater", "Swim"];
 function isAnimal(b) { return b.kind === "whale" || b.kind === "gull"; }
+// A gull's whole track would hide its perch under loops: it shows only the last seconds of flight.
+function showsTrack(b) { return b.kind !== "gull"; }
+function drawRecentTrail(b, seconds) {
+  ctx.strokeStyle = "rgba(255,255,255,0.6)"; ctx.lineWidth = 1; ctx.beginPath();
+  let started = false;
+  for (const s of b.samples) {
+    if (s[0] < now - seconds) continue;
+    if (s[0] > now) break;
+    const [sx, sy] = toScreen(s[1], s[2]);
+    if (started) ctx.lineTo(sx, sy); else { ctx.moveTo(sx, sy); started = true; }
+  }
+  ctx.stroke();
+}
 function animalState(p) { return p.s[7] >= 0 ? data.texts[p.s[7]] : ""; }
 function animalHeight(b, p) { return p.s.length > 10 ? p.s[10] : 0; }
 // Where a gull is: "air", "water" or "object" (standing or sitting on it).
@@ -44,6 +57,7 @@ function drawAnimal(b, p) {
   }
   const place = gullPlace(p), size = Math.max(1.5 * view.scale, 4);
   if (place === "air") {
+    drawRecentTrail(b, 15);
     // Wings spread: a V pointing the way it flies, its shadow below it.
     const rx = Math.cos(p.yaw), rz = Math.sin(p.yaw);
     for (const [dx, dy, colour] of [[3, 3, "rgba(0,0,0,0.25)"], [0, 0, "#fff"]]) {

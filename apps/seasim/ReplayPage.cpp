@@ -134,7 +134,7 @@ function draw() {
   }
   // Tracks: the whole route faint, the part sailed so far stronger.
   for (const b of data.bodies) {
-    if (b.samples.length < 2) continue;
+    if (b.samples.length < 2 || !showsTrack(b)) continue;
     ctx.lineWidth = 1;
     ctx.strokeStyle = "rgba(30,50,90,0.18)"; ctx.beginPath();
     b.samples.forEach((s, i) => { const [sx, sy] = toScreen(s[1], s[2]); if (i) ctx.lineTo(sx, sy); else ctx.moveTo(sx, sy); });
