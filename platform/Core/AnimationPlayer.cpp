@@ -20,7 +20,12 @@ const AnimationPlayer::Play* AnimationPlayer::Find(const IAnimated* body) const 
 
 void AnimationPlayer::Register(IAnimated* body) {
     if (body != nullptr && Find(body) == nullptr) {
-        _plays.push_back({body, body->GetAnimationCode(), 0.0f});
+        // Nothing is asked of the body yet: it may still be under construction. Its first frame
+        // starts its animation.
+        Play play;
+        play.body = body;
+        play.code = kNotStarted;
+        _plays.push_back(play);
     }
 }
 
@@ -57,15 +62,20 @@ void AnimationPlayer::Advance(float dt) {
         if (body == nullptr) {
             continue;
         }
+        Play& play = _plays[i];
         const int code = body->GetAnimationCode();
-        if (code != _plays[i].code) {
-            _plays[i].code = code;
-            _plays[i].played = 0.0f;
+        if (code != play.code || play.tableVersion != AnimationTable::GetVersion()) {
+            if (code != play.code) {
+                play.code = code;
+                play.played = 0.0f;
+            }
+            play.duration = AnimationTable::GetDuration(body->GetAnimationKind(), code);
+            play.tableVersion = AnimationTable::GetVersion();
         }
-        _plays[i].played += dt;
-        const float duration = AnimationTable::GetDuration(body->GetAnimationKind(), code);
-        if (duration > 0.0f && _plays[i].played >= duration) {
-            _plays[i].played = 0.0f;
+        play.played += dt;
+        const float duration = play.duration;
+        if (duration > 0.0f && play.played >= duration) {
+            play.played = 0.0f;
             body->OnAnimationFinished(code);
         }
     }

@@ -18,7 +18,8 @@ public:
     AnimationPlayer(const AnimationPlayer&) = delete;
     AnimationPlayer& operator=(const AnimationPlayer&) = delete;
 
-    /// Starts playing the body's animations (once); the body must unregister before it goes.
+    /// Starts playing the body's animations (once) from the next frame; the body may be under
+    /// construction, and must unregister before it goes.
     void Register(IAnimated* body);
     void Unregister(IAnimated* body);
     bool IsRegistered(const IAnimated* body) const;
@@ -32,10 +33,16 @@ public:
 private:
     AnimationPlayer() = default;
 
+    /// Code of a play whose body has not had a frame yet.
+    static constexpr int kNotStarted = -2147483647 - 1;
+
     struct Play {
         IAnimated* body = nullptr;  // null once unregistered during an advance
-        int code = -1;
+        int code = kNotStarted;
         float played = 0.0f;
+        /// The code's duration, looked up again when the code or the table changes.
+        float duration = 0.0f;
+        unsigned tableVersion = 0;
     };
     const Play* Find(const IAnimated* body) const;
 

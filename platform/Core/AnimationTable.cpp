@@ -35,6 +35,15 @@ std::map<std::string, std::map<int, float>>& AnimationTable::Rows() {
     return rows;
 }
 
+unsigned& AnimationTable::Version() {
+    static unsigned version = 0;
+    return version;
+}
+
+unsigned AnimationTable::GetVersion() {
+    return Version();
+}
+
 float AnimationTable::GetDuration(const std::string& kind, int code) {
     const auto row = Rows().find(kind);
     if (row == Rows().end()) {
@@ -46,10 +55,12 @@ float AnimationTable::GetDuration(const std::string& kind, int code) {
 
 void AnimationTable::SetDuration(const std::string& kind, int code, float seconds) {
     Rows()[kind][code] = seconds;
+    ++Version();
 }
 
 void AnimationTable::ResetDefaults() {
     Rows() = Defaults();
+    ++Version();
 }
 
 }  // namespace Core

@@ -18,9 +18,12 @@ public:
     static void SetDuration(const std::string& kind, int code, float seconds);
     /// Back to the built-in durations of the whale and seagull animations.
     static void ResetDefaults();
+    /// Changes with every change of the table, so that readers may keep what they looked up.
+    static unsigned GetVersion();
 
 private:
     static std::map<std::string, std::map<int, float>>& Rows();
+    static unsigned& Version();
 };
 
 }  // namespace Core

@@ -101,7 +101,7 @@ bool AIAgentSeagull::Update(float dt) {
     waterLevel = WaterHeightAt(position);
     if (onObject && perch != nullptr) {
         // Standing on the perch: it carries the gull along.
-        position = perch->LocalPosToWorld(_perchOffset);
+        position = PerchToWorld(_perchOffset);
     }
     height = position.y;
     ExecuteState();
@@ -119,6 +119,7 @@ void AIAgentSeagull::SetPerch(Core::I3DObject* object) {
     }
     const bool standingOnOldPerch = onObject;
     perch = object;
+    _perchFrameValid = false;
     if (standingOnOldPerch) {
         LeaveObject();
         ChangeState(SeagullStates::Fly::Instance());
@@ -138,13 +139,35 @@ void AIAgentSeagull::LosePerch() {
     }
 }
 
-float AIAgentSeagull::GetPerchExtent() const {
-    const auto* entity = dynamic_cast<const Core::StaticMeshEntity*>(perch);
-    if (entity == nullptr) {
-        return 0.0f;
+void AIAgentSeagull::RefreshPerchFrame() const {
+    if (perch == nullptr) {
+        _perchFrameValid = false;
+        return;
     }
-    const Core::BoundingBox box = entity->GetBoundingBox();
-    return std::max(box.max.x - box.min.x, box.max.z - box.min.z);
+    const OrloMathLib::Vec3d perchPosition = perch->GetRealPos();
+    const Vec3 perchAngles = perch->GetRotYPR();
+    if (_perchFrameValid && perchPosition == _perchPosition && perchAngles == _perchAngles) {
+        return;
+    }
+    _perchPosition = perchPosition;
+    _perchAngles = perchAngles;
+    _perchWorld = perch->World();
+    _perchExtent = 0.0f;
+    if (const auto* entity = dynamic_cast<const Core::StaticMeshEntity*>(perch)) {
+        const Core::BoundingBox box = entity->GetBoundingBox();
+        _perchExtent = std::max(box.max.x - box.min.x, box.max.z - box.min.z);
+    }
+    _perchFrameValid = true;
+}
+
+Vec3 AIAgentSeagull::PerchToWorld(const Vec3& local) const {
+    RefreshPerchFrame();
+    return _perchWorld.TransformPoint(local);
+}
+
+float AIAgentSeagull::GetPerchExtent() const {
+    RefreshPerchFrame();
+    return perch != nullptr ? _perchExtent : 0.0f;
 }
 
 float AIAgentSeagull::GetPerchDistance() const {
@@ -259,7 +282,7 @@ void AIAgentSeagull::PlanPerchLanding() {
                     low.z + RandFraction() * (high.z - low.z)};
     landOnObject = true;
     _landingPlanned = true;
-    _landingPoint = perch->LocalPosToWorld(_perchOffset);
+    _landingPoint = PerchToWorld(_perchOffset);
     landingHeight = _landingPoint.y;
 }
 
@@ -268,7 +291,7 @@ void AIAgentSeagull::TouchDown() {
     _landingPlanned = false;
     if (landOnObject && perch != nullptr) {
         onObject = true;
-        position = perch->LocalPosToWorld(_perchOffset);
+        position = PerchToWorld(_perchOffset);
     } else {
         onObject = false;
         position.y = waterLevel;
@@ -281,14 +304,19 @@ void AIAgentSeagull::LeaveObject() {
 }
 
 void AIAgentSeagull::TurnTowards(const Vec3& direction, float maxTurn) {
-    if (direction.HorizontalLengthSq() < 1e-8f) {
+    const Vec3 wanted = Vec3{direction.x, 0.0f, direction.z}.Normalized();
+    if (wanted.LengthSq() == 0.0f) {
         return;
     }
-    const float current = std::atan2(_heading.z, _heading.x);
-    const float wanted = std::atan2(direction.z, direction.x);
-    const float change =
-        std::clamp(std::remainder(wanted - current, 2.0f * std::numbers::pi_v<float>), -maxTurn, maxTurn);
-    _heading = {std::cos(current + change), 0.0f, std::sin(current + change)};
+    if (_heading.Dot(wanted) >= std::cos(maxTurn)) {
+        _heading = wanted;
+        return;
+    }
+    // Turn by the most it may, towards the side the wanted direction lies on.
+    const float turn = _heading.x * wanted.z - _heading.z * wanted.x >= 0.0f ? maxTurn : -maxTurn;
+    const float c = std::cos(turn);
+    const float s = std::sin(turn);
+    _heading = Vec3{_heading.x * c - _heading.z * s, 0.0f, _heading.x * s + _heading.z * c}.Normalized();
 }
 
 void AIAgentSeagull::FloatOnWater() {
@@ -325,7 +353,7 @@ void AIAgentSeagull::FlightMovement(bool gliding) {
     LeaveObject();
     _flightTime += frameTime;
     if (_landingPlanned && landOnObject && perch != nullptr) {
-        _landingPoint = perch->LocalPosToWorld(_perchOffset);
+        _landingPoint = PerchToWorld(_perchOffset);
         landingHeight = _landingPoint.y;
     }
     const Vec3 goal = _landingPlanned ? _landingPoint : _flightGoal;
@@ -351,7 +379,7 @@ void AIAgentSeagull::FlightMovement(bool gliding) {
 
 void AIAgentSeagull::LandingMovement() {
     if (landOnObject && perch != nullptr) {
-        _landingPoint = perch->LocalPosToWorld(_perchOffset);
+        _landingPoint = PerchToWorld(_perchOffset);
         landingHeight = _landingPoint.y;
     }
     Vec3 toPoint = _landingPoint - position;
@@ -390,7 +418,7 @@ void AIAgentSeagull::WalkMovement() {
     } else {
         _perchOffset = {next.x, high.y, next.z};
     }
-    position = perch->LocalPosToWorld(_perchOffset);
+    position = PerchToWorld(_perchOffset);
     velocity = _heading * kWalkSpeed;
     height = position.y;
 }
@@ -399,7 +427,14 @@ void AIAgentSeagull::WritePose() {
     if (_object == nullptr) {
         return;
     }
-    _object->SetPos(OrloMathLib::Vec3d(position));
-    const Vec3 angles = _object->GetRotYPR();
-    _object->SetRotXYZ({angles.y, std::atan2(-_heading.x, _heading.z), angles.z});
+    // Most gulls stand, sit or float still: nothing to write then.
+    if (!(position == _writtenPosition)) {
+        _object->SetPos(OrloMathLib::Vec3d(position));
+        _writtenPosition = position;
+    }
+    if (!(_heading == _writtenHeading)) {
+        const Vec3 angles = _object->GetRotYPR();
+        _object->SetRotXYZ({angles.y, std::atan2(-_heading.x, _heading.z), angles.z});
+        _writtenHeading = _heading;
+    }
 }

@@ -117,6 +117,9 @@ private:
     bool GetPerchTop(OrloMathLib::Vec3& minCorner, OrloMathLib::Vec3& maxCorner) const;
     void TurnTowards(const OrloMathLib::Vec3& direction, float maxTurn);
     void WritePose();
+    /// Takes the perch's frame and extent again when it has moved or turned since the last look.
+    void RefreshPerchFrame() const;
+    OrloMathLib::Vec3 PerchToWorld(const OrloMathLib::Vec3& local) const;
 
     OrloMathLib::Vec3 _heading{0.0f, 0.0f, 1.0f};
     OrloMathLib::Vec3 _flightGoal;
@@ -126,6 +129,15 @@ private:
     bool _landingPlanned = false;
     float _flightTime = 0.0f;
     int _storedPerchId = -1;
+    // What the gull last saw of its perch: pose, frame and extent.
+    mutable bool _perchFrameValid = false;
+    mutable OrloMathLib::Vec3d _perchPosition;
+    mutable OrloMathLib::Vec3 _perchAngles;
+    mutable OrloMathLib::Matrix _perchWorld;
+    mutable float _perchExtent = 0.0f;
+    // The pose last written to the object.
+    OrloMathLib::Vec3 _writtenPosition{3.4e38f, 0.0f, 0.0f};
+    OrloMathLib::Vec3 _writtenHeading;
     CoreFramework::Serializer _stateSerializer;
     std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;
 };

@@ -70,6 +70,11 @@ void AIAgentWhale::Init() {
         position = _object->GetRawPos();
     }
     AIMain<AIAgentWhale>* main = GetAIMain();
+    if (main != nullptr) {
+        // Whales of one main look for obstacles in turns, not all in the same frame.
+        _obstacleRefreshIn =
+            kObstacleRefreshSeconds * static_cast<float>(main->GetAgentsCount() % 10) / 10.0f;
+    }
     if (_pathFollower == nullptr && main != nullptr && main->GetNavMesh() != nullptr) {
         _pathFollower = new WhalePathFollower(main->GetNavMesh(), this);
         _pathFollower->SetMode(static_cast<int>(CustomEnums::PathFollowMode::Roam));
@@ -341,11 +346,12 @@ void AIAgentWhale::CheckObstacles(float dt) {
         const float ahead = offset.Dot(_heading);
         const float lateral = offset.Dot(side);
         const float halfWidth = bodyRadius + obstacle.radius;
-        const bool inZone = ahead >= -obstacle.radius && ahead <= reach + obstacle.radius &&
-                            std::fabs(lateral) <= halfWidth;
+        const bool inZone =
+            ahead >= -obstacle.radius && ahead <= reach + obstacle.radius && std::fabs(lateral) <= halfWidth;
         // A fleeing whale keeps an eye on every side: the flight lasts until the ship is farther than
         // the zone reaches at its far corners.
-        const bool inReach = distance <= std::hypot(reach + obstacle.radius, halfWidth);
+        const float farCorner = reach + obstacle.radius;
+        const bool inReach = distance * distance <= farCorner * farCorner + halfWidth * halfWidth;
         if (obstacle.isShip && !ignoreThreats && (inZone || (wasFleeing && inReach))) {
             threat = true;
             if (distance < nearestThreat && distance > 0.0f) {

@@ -38,7 +38,7 @@ public:
     /// Half size of the box the obstacle query covers, and how often the query is refreshed (the
     /// zone tests run on the entities it found every update).
     static constexpr float kObstacleQueryHalfSize = 1000.0f;
-    static constexpr float kObstacleRefreshSeconds = 0.5f;
+    static constexpr float kObstacleRefreshSeconds = 1.0f;
     /// A swimming whale breaches about once in this many seconds.
     static constexpr float kBreachIntervalSeconds = 240.0f;
 
