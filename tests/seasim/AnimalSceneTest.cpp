@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,19 +14,10 @@
 namespace {
 
 using nlohmann::json;
+using SeasimTest::JsonLines;
 using SeasimTest::ReadFile;
 using SeasimTest::RunSeasim;
 using SeasimTest::ScratchFolder;
-
-std::vector<json> Records(const std::string& text) {
-    std::vector<json> records;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        records.push_back(json::parse(line));
-    }
-    return records;
-}
 
 const std::string kOpenSea = std::string(SEASIM_SOURCE_DIR) + "/scenes/meshes/open_sea.obj";
 
@@ -80,7 +70,7 @@ TEST(AnimalScene, AWhaleFleesAVesselPassingAt100mAndDivesUnlessItIgnoresThreats)
     double highestFleeing = -100.0;
     double deepestAfter = 0.0;
     bool tameFled = false;
-    for (const json& record : Records(ReadFile(folder.Path() / "out/trace.jsonl"))) {
+    for (const json& record : JsonLines(ReadFile(folder.Path() / "out/trace.jsonl"))) {
         if (record["kind"] != "whale") {
             continue;
         }
@@ -108,7 +98,7 @@ TEST(AnimalScene, AWhaleFleesAVesselPassingAt100mAndDivesUnlessItIgnoresThreats)
     EXPECT_LT(deepestAfter, -9.0);
 
     bool toldOfFleeing = false;
-    for (const json& record : Records(ReadFile(folder.Path() / "out/events.jsonl"))) {
+    for (const json& record : JsonLines(ReadFile(folder.Path() / "out/events.jsonl"))) {
         if (record["type"] == "whale_state" && record["to"] == "Fleeing") {
             EXPECT_EQ("wary", record["agent"]);
             toldOfFleeing = true;
@@ -151,7 +141,7 @@ TEST(AnimalScene, AGullGoesThroughItsWholeDayAroundItsPerch) {
         {"Walk", "SitIdle"}, {"FlyUp"},          {"Fly", "Glide"}};
     std::size_t reached = 0;
     double doneAt = -1.0;
-    for (const json& record : Records(ReadFile(folder.Path() / "out/trace.jsonl"))) {
+    for (const json& record : JsonLines(ReadFile(folder.Path() / "out/trace.jsonl"))) {
         if (record["agent"] != "gull" || reached == steps.size()) {
             continue;
         }
@@ -171,7 +161,7 @@ TEST(AnimalScene, AGullGoesThroughItsWholeDayAroundItsPerch) {
     EXPECT_GT(doneAt, 0.0);
     EXPECT_LT(doneAt, 600.0);
     bool summarised = false;
-    for (const json& record : Records(ReadFile(folder.Path() / "out/events.jsonl"))) {
+    for (const json& record : JsonLines(ReadFile(folder.Path() / "out/events.jsonl"))) {
         if (record["type"] == "gull_states") {
             summarised = true;
             EXPECT_GT(record["entered"].value("Land", 0), 0);

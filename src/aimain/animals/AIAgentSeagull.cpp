@@ -38,13 +38,6 @@ constexpr float kPaddleTurn = 0.5f;
 
 AIAgentSeagull::AIAgentSeagull(Core::I3DObject* object)
     : AnimalAgent<AIAgentSeagull>(object, SeagullStates::IdleInWater::Instance()) {
-    _stateSerializer.SetTag("AIAgent");
-    _stateSerializer.SetWriteTag(true);
-    if (_object != nullptr) {
-        position = _object->GetRawPos();
-        const float yaw = _object->GetRotYPR().x;
-        _heading = {-std::sin(yaw), 0.0f, std::cos(yaw)};
-    }
     height = position.y;
     home = position;
 }
@@ -57,33 +50,31 @@ void AIAgentSeagull::Init() {
     }
     height = position.y;
     home = position;
-    _stateChunks.emplace_back(new CoreFramework::TDataChunkPtr<int>(
-        "Perch", &_storedPerchId, -1, CoreFramework::DataChunk::kFlagAlwaysWrite));
-    _stateSerializer.AddElement(_stateChunks.back().get());
+    AddStateChunk(new CoreFramework::TDataChunkPtr<int>("Perch", &_storedPerchId, -1,
+                                                        CoreFramework::DataChunk::kFlagAlwaysWrite));
 }
 
-namespace {
-
-Core::Scenario* ScenarioOf(const AIMain<AIAgentSeagull>* main) {
+Core::Scenario* AIAgentSeagull::GetScenario() const {
+    const AIMain<AIAgentSeagull>* main = GetAIMain();
     return main != nullptr ? main->GetScenario() : nullptr;
 }
 
-}  // namespace
+int AIAgentSeagull::GetPerchId() const {
+    const Core::Scenario* scenario = GetScenario();
+    auto* entity = dynamic_cast<Core::ScenarioSupport*>(perch);
+    return scenario != nullptr && entity != nullptr ? scenario->GetEntityID(entity) : -1;
+}
 
 int AIAgentSeagull::Export(int serializerFlag, std::string& output, int depth) {
-    const Core::Scenario* scenario = ScenarioOf(GetAIMain());
-    auto* entity = dynamic_cast<Core::ScenarioSupport*>(perch);
-    _storedPerchId = scenario != nullptr && entity != nullptr ? scenario->GetEntityID(entity) : -1;
-    return _stateSerializer.Export(static_cast<CustomEnums::SerializerFlag>(serializerFlag), output, depth);
+    _storedPerchId = GetPerchId();
+    return AnimalAgent<AIAgentSeagull>::Export(serializerFlag, output, depth);
 }
 
 int AIAgentSeagull::Import(int serializerFlag, std::string& input) {
-    const Core::Scenario* scenario = ScenarioOf(GetAIMain());
-    auto* entity = dynamic_cast<Core::ScenarioSupport*>(perch);
-    const int current = scenario != nullptr && entity != nullptr ? scenario->GetEntityID(entity) : -1;
+    const Core::Scenario* scenario = GetScenario();
+    const int current = GetPerchId();
     _storedPerchId = current;
-    const int result =
-        _stateSerializer.Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
+    const int result = AnimalAgent<AIAgentSeagull>::Import(serializerFlag, input);
     if (_storedPerchId != current) {
         SetPerch(scenario != nullptr && _storedPerchId >= 0
                      ? dynamic_cast<Core::I3DObject*>(scenario->GetEntity(_storedPerchId))

@@ -7,10 +7,9 @@
 
 #include "OrloMathLib/OrloMathLib.h"
 #include "aimain/animals/AnimalAgent.h"
-#include "coreframework/serializer/Serializer.h"
 
-namespace CoreFramework {
-class DataChunk;
+namespace Core {
+class Scenario;
 }
 
 /// One seagull. Each update: water level, its place on the object it stands on, then the current
@@ -53,6 +52,8 @@ public:
     Core::I3DObject* GetPerch() const { return perch; }
     /// The perch went away: a gull standing on it takes off, one landing on it lands on the water.
     void LosePerch();
+    /// The perch's entity id in the main's scenario; -1 without a perch, scenario or id.
+    int GetPerchId() const;
     /// Larger horizontal side of the perch's box (0 for a perch without one).
     float GetPerchExtent() const;
     /// Horizontal distance to the perch.
@@ -96,7 +97,6 @@ public:
     bool landOnObject = false;
     Core::I3DObject* perch = nullptr;  // not owned
     OrloMathLib::Vec3 velocity;
-    OrloMathLib::Vec3 position;
     float height = 0.0f;
     float waterLevel = 0.0f;
     float landingHeight = 0.0f;
@@ -108,6 +108,7 @@ protected:
     bool KeepsStateTime() const override { return animation == 4 || animation == 5; }
 
 private:
+    Core::Scenario* GetScenario() const;
     /// Plans the landing at the perch: on it, or on the water in the ring its water test allows.
     void PlanPerchLanding();
     /// Plans a landing on the water at the point, when the point is on the mesh.
@@ -121,7 +122,6 @@ private:
     void RefreshPerchFrame() const;
     OrloMathLib::Vec3 PerchToWorld(const OrloMathLib::Vec3& local) const;
 
-    OrloMathLib::Vec3 _heading{0.0f, 0.0f, 1.0f};
     OrloMathLib::Vec3 _flightGoal;
     OrloMathLib::Vec3 _landingPoint;
     /// Landing point or standing place on the perch, in the perch's frame.
@@ -138,6 +138,4 @@ private:
     // The pose last written to the object.
     OrloMathLib::Vec3 _writtenPosition{3.4e38f, 0.0f, 0.0f};
     OrloMathLib::Vec3 _writtenHeading;
-    CoreFramework::Serializer _stateSerializer;
-    std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;
 };

@@ -51,15 +51,7 @@ float RandomClamped() {
 }  // namespace
 
 AIAgentWhale::AIAgentWhale(Core::I3DObject* object)
-    : AnimalAgent<AIAgentWhale>(object, WhaleStates::Swimming::Instance()) {
-    _stateSerializer.SetTag("AIAgent");
-    _stateSerializer.SetWriteTag(true);
-    if (_object != nullptr) {
-        position = _object->GetRawPos();
-        const float yaw = _object->GetRotYPR().x;
-        _heading = {-std::sin(yaw), 0.0f, std::cos(yaw)};
-    }
-}
+    : AnimalAgent<AIAgentWhale>(object, WhaleStates::Swimming::Instance()) {}
 
 AIAgentWhale::~AIAgentWhale() {
     delete _pathFollower;
@@ -89,24 +81,16 @@ WhalePathFollower* AIAgentWhale::GetWhalePathFollower() const {
 void AIAgentWhale::RegisterSerializedState() {
     using CoreFramework::DataChunk;
     using CoreFramework::TDataChunkPtr;
-    _stateChunks.emplace_back(
+    AddStateChunk(
         new TDataChunkPtr<bool>("IgnoreThreats", &ignoreThreats, false, DataChunk::kFlagAlwaysWrite));
-    _stateSerializer.AddElement(_stateChunks.back().get());
-    _stateChunks.emplace_back(
-        new TDataChunkPtr<float>("CruiseSpeed", &cruiseSpeed, 1.25f, DataChunk::kFlagAlwaysWrite));
-    _stateSerializer.AddElement(_stateChunks.back().get());
+    AddStateChunk(new TDataChunkPtr<float>("CruiseSpeed", &cruiseSpeed, 1.25f, DataChunk::kFlagAlwaysWrite));
     if (_pathFollower != nullptr) {
         _stateSerializer.AddChild(_pathFollower->GetSerializer());
     }
 }
 
-int AIAgentWhale::Export(int serializerFlag, std::string& output, int depth) {
-    return _stateSerializer.Export(static_cast<CustomEnums::SerializerFlag>(serializerFlag), output, depth);
-}
-
 int AIAgentWhale::Import(int serializerFlag, std::string& input) {
-    const int result =
-        _stateSerializer.Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
+    const int result = AnimalAgent<AIAgentWhale>::Import(serializerFlag, input);
     speed = std::min(speed, cruiseSpeed);
     return result;
 }

@@ -7,7 +7,6 @@
 
 #include "OrloMathLib/OrloMathLib.h"
 #include "aimain/animals/AnimalAgent.h"
-#include "coreframework/serializer/Serializer.h"
 
 class AIMainWhales;
 class WhalePathFollower;
@@ -16,9 +15,6 @@ namespace Core {
 class NavPolygon;
 class StaticMeshEntity;
 }  // namespace Core
-namespace CoreFramework {
-class DataChunk;
-}
 
 /// One whale. Each update: path follower, movement, obstacle check, then the current state's
 /// Execute; its main runs the preparation step (Prepare) of every whale first. Heights are the
@@ -75,13 +71,11 @@ public:
     /// Drops every pointer to an object that goes away.
     void ForgetObject(const Core::I3DObject* object);
 
-    /// Stored text of the agent ("AIAgent" block: IgnoreThreats, CruiseSpeed, PathFollower).
-    int Export(int serializerFlag, std::string& output, int depth) override;
+    /// Reads the stored "AIAgent" block: IgnoreThreats, CruiseSpeed, PathFollower.
     int Import(int serializerFlag, std::string& input) override;
 
     float targetDepth = -6.2f;
     float seaLevel = 0.0f;
-    OrloMathLib::Vec3 position;
     bool rise = false;
     bool dive = false;
     float swimTimer = 0.0f;
@@ -115,7 +109,6 @@ private:
     void RegisterSerializedState();
 
     OrloMathLib::Vec3 _velocity;
-    OrloMathLib::Vec3 _heading{0.0f, 0.0f, 1.0f};
     OrloMathLib::Vec3 _avoidance;
     /// Unit horizontal direction away from the nearest threatening ship, when there is one.
     OrloMathLib::Vec3 _awayFromThreat;
@@ -128,6 +121,4 @@ private:
     const Core::NavPolygon* _polygon = nullptr;
     float _waterDepth = -1.0f;
     std::uint64_t _polygonSerial = 0;
-    CoreFramework::Serializer _stateSerializer;
-    std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;
 };

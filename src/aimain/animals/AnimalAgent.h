@@ -2,8 +2,11 @@
 // Common part of whales and seagulls: the state machine, the animation fields the host plays and
 // the water height under the animal.
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/AnimationPlayer.h"
 #include "Core/EngineRandom.h"
@@ -13,6 +16,8 @@
 #include "aimain/AIAgent.h"
 #include "aimain/animals/State.h"
 #include "coreframework/Precondition.h"
+#include "coreframework/serializer/DataChunk.h"
+#include "coreframework/serializer/Serializer.h"
 
 /// An animal agent of class T run by a state machine of State<T> objects. T names itself with
 /// ClassName() and the text of its state check with StateCheckText().
@@ -23,9 +28,17 @@
 template <class T>
 class AnimalAgent : public AIAgent<T>, public Core::IAnimated {
 public:
+    /// Starts in the given state, where the object stands and the way it faces.
     AnimalAgent(Core::I3DObject* object, State<T>* initialState)
         : AIAgent<T>(object), _currentState(initialState) {
         Core::AnimationPlayer::Instance().Register(this);
+        _stateSerializer.SetTag("AIAgent");
+        _stateSerializer.SetWriteTag(true);
+        if (object != nullptr) {
+            position = object->GetRawPos();
+            const float yaw = object->GetRotYPR().x;
+            _heading = {-std::sin(yaw), 0.0f, std::cos(yaw)};
+        }
     }
     ~AnimalAgent() override { Core::AnimationPlayer::Instance().Unregister(this); }
 
@@ -56,6 +69,15 @@ public:
     /// Number of state changes so far.
     std::uint64_t GetStateChangeCount() const { return _stateChanges; }
 
+    /// Stored text of the agent: the "AIAgent" block with what the animal registered on it.
+    int Export(int serializerFlag, std::string& output, int depth) override {
+        return _stateSerializer.Export(static_cast<CustomEnums::SerializerFlag>(serializerFlag), output,
+                                       depth);
+    }
+    int Import(int serializerFlag, std::string& input) override {
+        return _stateSerializer.Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
+    }
+
     int GetAnimationCode() const override { return animation; }
     /// A report for a code the animal has already left is stale and dropped.
     void OnAnimationFinished(int code) override {
@@ -79,6 +101,8 @@ public:
     float stateTime = 0.0f;
     /// Duration of the current frame.
     float frameTime = 0.0f;
+    /// Where the animal is (y: its height).
+    OrloMathLib::Vec3 position;
 
 protected:
     /// Whether the state clock keeps running through the change just made.
@@ -96,7 +120,17 @@ protected:
         return field != nullptr ? field->GetHeight(point.XZ()) : 0.0f;
     }
 
+    /// Stores a value of the animal in its "AIAgent" block (owned from then on).
+    void AddStateChunk(CoreFramework::DataChunk* chunk) {
+        _stateChunks.emplace_back(chunk);
+        _stateSerializer.AddElement(chunk);
+    }
+
     State<T>* _currentState;
+    /// Unit horizontal direction the animal faces.
+    OrloMathLib::Vec3 _heading{0.0f, 0.0f, 1.0f};
+    CoreFramework::Serializer _stateSerializer;
+    std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;
     float _testStateTime = 0.0f;
     std::uint64_t _stateChanges = 0;
     Core::HeightLookupComponent _heightLookup;
