@@ -366,7 +366,9 @@ void AIAgentWhale::WritePose() {
     }
     _object->SetPos(OrloMathLib::Vec3d(position));
     const float yaw = std::atan2(-_heading.x, _heading.z);
-    const float pitch = std::atan2(_velocity.y, std::max(_velocity.HorizontalLength(), 0.5f));
+    // Level unless rising or diving.
+    const float pitch =
+        _velocity.y == 0.0f ? 0.0f : std::atan2(_velocity.y, std::max(_velocity.HorizontalLength(), 0.5f));
     const Vec3 angles = _object->GetRotYPR();
     _object->SetRotXYZ({pitch, yaw, angles.z});
 }
