@@ -1,5 +1,6 @@
 #include "AgentReadout.h"
 
+#include "AnimalReadout.h"
 #include "aimain/AIAgentBase.h"
 #include "aimain/AIMainBase.h"
 #include "aimain/PathFollower.h"
@@ -22,6 +23,9 @@ bool AgentReadout::ReadAgent(Core::I3DObject* object, AgentView& view) const {
         view.present = true;
         view.main = main->GetName();
         view.mesh = main->GetNavMesh();
+        if (AnimalReadout::Read(agent, view)) {
+            return true;
+        }
         if (const auto* vessel = dynamic_cast<const AIAgentVessel*>(agent)) {
             if (vessel->GetConfiguration()) {
                 view.configuration = std::to_string(vessel->GetConfiguration()->GetId()) + " " +

@@ -37,6 +37,9 @@ struct AgentView {
     std::vector<OrloMathLib::Vec3> plannedWay;
     /// The navigation mesh of the agent's main (null when it has none).
     const Core::NavMesh* mesh = nullptr;
+    /// Animals: the animation code they show (-1 for other agents) and their speed over the water.
+    int animation = -1;
+    double animalSpeed = 0.0;
 };
 
 /// Finds the agent attached to a scene object in the script's AI mains and reads it.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "AnimalReplay.h"
 #include "Core/NavMesh.h"
 #include "EventJournal.h"
 #include "JsonNumbers.h"
@@ -13,6 +14,8 @@ namespace {
 
 /// The page; the data replaces the marker inside the JSON script block.
 constexpr const char* kDataMarker = "@REPLAY_DATA@";
+/// The animals' drawing replaces this marker in the page script.
+constexpr const char* kAnimalMarker = "@ANIMAL_SCRIPT@";
 
 constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
 <html lang="en">
@@ -121,6 +124,7 @@ function fillOutline(points, fill, stroke) {
   points.forEach(([x, z], i) => { const [sx, sy] = toScreen(x, z); if (i) ctx.lineTo(sx, sy); else ctx.moveTo(sx, sy); });
   ctx.closePath(); ctx.fillStyle = fill; ctx.fill(); ctx.strokeStyle = stroke; ctx.lineWidth = 1; ctx.stroke();
 }
+@ANIMAL_SCRIPT@
 const kindColour = { vessel: "#f4f4f4", person: "#ffcc33", whale: "#335", gull: "#fff", object: "#ddd" };
 
 function draw() {
@@ -130,7 +134,7 @@ function draw() {
   }
   // Tracks: the whole route faint, the part sailed so far stronger.
   for (const b of data.bodies) {
-    if (b.samples.length < 2) continue;
+    if (b.samples.length < 2 || !showsTrack(b)) continue;
     ctx.lineWidth = 1;
     ctx.strokeStyle = "rgba(30,50,90,0.18)"; ctx.beginPath();
     b.samples.forEach((s, i) => { const [sx, sy] = toScreen(s[1], s[2]); if (i) ctx.lineTo(sx, sy); else ctx.moveTo(sx, sy); });
@@ -159,6 +163,7 @@ function draw() {
   for (const b of data.bodies) {
     const p = poseAt(b, now);
     if (!p) continue;
+    if (isAnimal(b)) { drawAnimal(b, p); continue; }
     const outline = hullOutline(p.x, p.z, p.yaw, b.length || 3, b.width || 3, b.kind === "vessel");
     fillOutline(outline, kindColour[b.kind] || "#ddd", b.agent ? "#124" : "#a40");
     if (b.kind === "vessel") {
@@ -186,6 +191,7 @@ function draw() {
 }
 
 function describe(b, p) {
+  if (isAnimal(b)) return describeAnimal(b, p);
   const s = p.s, text = i => (i >= 0 ? data.texts[i] : "-");
   return [b.name + " (" + b.kind + ")", "configuration: " + (b.configuration || "-") + (b["class"] ? ", " + b["class"] : ""),
           "command: " + text(s[6]), "speed: " + s[4].toFixed(2) + " m/s, target " + s[5].toFixed(2),
@@ -302,8 +308,8 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
     for (const TracedBody& body : recorder.Bodies()) {
         nlohmann::json samples = nlohmann::json::array();
         for (const BodySample& s : body.samples) {
-            samples.push_back(
-                {s.t, s.x, s.z, s.yaw, s.speed, s.targetSpeed, s.command, s.state, s.goal, s.goals});
+            samples.push_back({s.t, s.x, s.z, s.yaw, s.speed, s.targetSpeed, s.command, s.state, s.goal,
+                               s.goals, s.y, s.animation});
         }
         bodies.push_back({{"name", body.name},
                           {"kind", body.kind},
@@ -343,6 +349,7 @@ std::string ReplayPage::Html(const nlohmann::json& data) {
         }
     }
     std::string page = kPage;
+    page.replace(page.find(kAnimalMarker), std::string(kAnimalMarker).size(), AnimalReplay::Script());
     page.replace(page.find(kDataMarker), std::string(kDataMarker).size(), safe);
     return page;
 }

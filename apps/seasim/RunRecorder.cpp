@@ -192,6 +192,7 @@ void RunRecorder::Sample(double t) {
         sample.t = JsonNumbers::Time(t);
         sample.x = JsonNumbers::Measure(position.x);
         sample.z = JsonNumbers::Measure(position.z);
+        sample.y = JsonNumbers::Measure(position.y);
         sample.yaw = JsonNumbers::Measure(yaw);
         if (agent && view.hasControl) {
             sample.speed = JsonNumbers::Measure(view.speed);
@@ -206,6 +207,7 @@ void RunRecorder::Sample(double t) {
             sample.state = TextIndex(view.state);
             sample.goal = view.goal;
             sample.goals = view.goals;
+            sample.animation = view.animation;
         }
         body.samples.push_back(sample);
         if (agent && body.isVessel && view.mesh != nullptr && HullOffMesh(body, *view.mesh)) {
@@ -230,6 +232,9 @@ void RunRecorder::Sample(double t) {
         }
         if (agent && !view.state.empty()) {
             record["state"] = view.state;
+        }
+        if (agent && view.animation >= 0) {
+            record["animation"] = view.animation;
         }
         if (agent && view.goals >= 0) {
             record["goal"] = view.goal;

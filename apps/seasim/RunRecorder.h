@@ -16,8 +16,8 @@ namespace Seasim {
 
 class EventJournal;
 
-/// One replay sample of a body: time, position, yaw, speed, target speed and the indexes of its
-/// command and state texts (−1 when it has none).
+/// One replay sample of a body: time, position, yaw, speed, target speed, the indexes of its
+/// command and state texts (−1 when it has none), its goal, its height and an animal's animation.
 struct BodySample {
     double t = 0.0;
     double x = 0.0;
@@ -29,6 +29,9 @@ struct BodySample {
     int state = -1;
     int goal = -1;
     int goals = -1;
+    /// Height, and the animation code of an animal (−1 for other bodies).
+    double y = 0.0;
+    int animation = -1;
 };
 
 /// A moving object of the run (vessel, person, animal or tracked object) and its figures.

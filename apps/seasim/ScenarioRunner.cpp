@@ -9,6 +9,8 @@
 
 #include "AgentEventRecorder.h"
 #include "AgentReadout.h"
+#include "AnimalEventRecorder.h"
+#include "AnimalScene.h"
 #include "Channel/EngineInterface.h"
 #include "ChannelScript.h"
 #include "Core/CoreEngine.h"
@@ -206,6 +208,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
                                                   : Core::EngineClock::Mode::Simulated);
     Core::EngineClock::ResetSimulated();
     Core::EngineRandom::Seed(scene.run.seed);
+    AnimalScene::ApplyAnimations(scene);
 
     SceneWorld world;
     if (!world.Build(scene, error)) {
@@ -236,6 +239,8 @@ int ScenarioRunner::Run(const RunOptions& options) {
     ApplyVesselClasses(world, readout.Mains());
     AgentEventRecorder agentEvents(world, journal);
     agentEvents.Watch(readout.Mains());
+    AnimalEventRecorder animalEvents(world, journal);
+    animalEvents.AfterFrame(readout.Mains());
     EncounterWatcher encounters(world, journal);
     RunRecorder recorder(world, journal, readout);
     recorder.Start();
@@ -262,6 +267,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
         world.ApplyTracks(t);
         readout.SetMains(script.LiveMains());
         agentEvents.Watch(readout.Mains());
+        animalEvents.AfterFrame(readout.Mains());
         encounters.Update(readout.Mains());
         recorder.AfterFrame(t, dt);
         if (t >= nextSample - 1e-9 || frame == frames) {
@@ -281,6 +287,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
         }
     }
     progress.Finish();
+    animalEvents.Finish();
     figures.frames = frames;
     figures.simulatedSeconds = static_cast<double>(frames) * dt;
     figures.wallSeconds = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /

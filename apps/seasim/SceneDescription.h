@@ -143,6 +143,8 @@ struct SceneDescription {
     std::vector<ScriptStep> script;
     std::vector<OrderSpec> orders;
     Expectations expect;
+    /// Animation durations by kind ("Whale", "Seagull") and code, overriding the host's own.
+    std::map<std::string, std::map<int, double>> animationDurations;
 
     const ObjectSpec* FindObject(const std::string& objectName) const;
     const MeshSpec* FindMesh(const std::string& meshName) const;

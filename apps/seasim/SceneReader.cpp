@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "AnimalScene.h"
 #include "CustomEnums/PathFollowMode.h"
 #include "CustomEnums/VesselClass.h"
 #include "JsonCursor.h"
@@ -74,7 +75,8 @@ public:
         : _root(document, "", scene.file), _scene(scene) {}
 
     void Read() {
-        _root.RequireObject({"format", "name", "run", "meshes", "objects", "script", "orders", "expect"});
+        _root.RequireObject(
+            {"format", "name", "run", "meshes", "objects", "script", "orders", "expect", "animations"});
         const JsonCursor format = _root.Field("format");
         if (!format.Value().is_string() || format.String() != SceneReader::kFormat) {
             format.Fail(std::string("\"") + SceneReader::kFormat + "\"");
@@ -103,6 +105,9 @@ public:
         }
         if (const auto expect = _root.OptionalField("expect")) {
             ReadExpectations(*expect);
+        }
+        if (const auto animations = _root.OptionalField("animations")) {
+            AnimalScene::ReadAnimations(*animations, _scene);
         }
     }
 

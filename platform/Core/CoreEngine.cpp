@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/AnimationPlayer.h"
 #include "Core/EngineClock.h"
 #include "Core/Scenario.h"
 #include "Core/StaticMeshEntity.h"
@@ -46,6 +47,8 @@ void CoreEngine::Tick(float dt) {
     EngineClock::Advance(dt);
     float frameTime = dt;
     CallTriggers(1, &frameTime);
+    // Animations play after the AI chose this frame's codes.
+    AnimationPlayer::Instance().Advance(dt);
     for (std::size_t i = 0; i < _objects.size(); ++i) {
         _objects[i]->AdvanceFrame(dt);
     }

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "aimain/AIMainBase.h"
+#include "aimain/animals/AIMainSeagulls.h"
+#include "aimain/animals/AIMainWhales.h"
 #include "aimain/vessels/AIMainVessels.h"
 
 namespace {
@@ -16,6 +18,8 @@ std::map<int, AIMainTypes::Creator>& Table() {
     // One row per kind of AI: {static_cast<int>(CustomEnums::AIMainType::Kind), &NewMain<AIMainKind>},
     static std::map<int, AIMainTypes::Creator> table = {
         {static_cast<int>(CustomEnums::AIMainType::Vessels), &NewMain<AIMainVessels>},
+        {static_cast<int>(CustomEnums::AIMainType::Whales), &NewMain<AIMainWhales>},
+        {static_cast<int>(CustomEnums::AIMainType::Seagulls), &NewMain<AIMainSeagulls>},
     };
     return table;
 }

@@ -110,6 +110,21 @@ const BadSceneCase kBadScenes[] = {
      "a valid OBJ navigation mesh; "},
     {"TrackGoingBack", [](json& s) { s["objects"][0]["track"][1]["t"] = 0; }, nullptr, nullptr,
      "objects[0].track[1].t", "a time after the previous pose's"},
+    {"AnimationCodeOutOfRange",
+     [](json& s) {
+         s["animations"] = {{"Whale", {{"9", 1.0}}}};
+     },
+     nullptr, nullptr, "animations.Whale", "animation codes 0 to 5 as keys, not \"9\""},
+    {"AnimationOfNoKind",
+     [](json& s) {
+         s["animations"] = {{"Dolphin", json::object()}};
+     },
+     nullptr, nullptr, "animations.Dolphin", "no such key here"},
+    {"NegativeAnimationDuration",
+     [](json& s) {
+         s["animations"] = {{"Seagull", {{"8", -2.0}}}};
+     },
+     nullptr, nullptr, "animations.Seagull.8", "a number of at least 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadScene, ::testing::ValuesIn(kBadScenes),

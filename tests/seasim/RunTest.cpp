@@ -14,19 +14,10 @@
 namespace {
 
 using nlohmann::json;
+using SeasimTest::JsonLines;
 using SeasimTest::ReadFile;
 using SeasimTest::RunSeasim;
 using SeasimTest::ScratchFolder;
-
-std::vector<json> JsonLines(const std::string& text) {
-    std::vector<json> records;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        records.push_back(json::parse(line));
-    }
-    return records;
-}
 
 /// The test basin with an edit applied, written with its mesh into the folder.
 void WriteScene(const ScratchFolder& folder, const std::function<void(json&)>& edit = {}) {

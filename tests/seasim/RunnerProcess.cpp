@@ -58,4 +58,14 @@ RunResult RunSeasim(const std::filesystem::path& workingFolder, const std::strin
     return result;
 }
 
+std::vector<nlohmann::json> JsonLines(const std::string& text) {
+    std::vector<nlohmann::json> records;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        records.push_back(nlohmann::json::parse(line));
+    }
+    return records;
+}
+
 }  // namespace SeasimTest

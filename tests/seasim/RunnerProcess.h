@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace SeasimTest {
 
@@ -35,6 +38,8 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 /// Runs build/bin/seasim with the arguments (shell-quoted by the caller) from the folder.
 RunResult RunSeasim(const std::filesystem::path& workingFolder, const std::string& arguments);
+/// One JSON record per line of a file the runner wrote (trace.jsonl, events.jsonl).
+std::vector<nlohmann::json> JsonLines(const std::string& text);
 /// The test scene of tests/seasim/data.
 std::string DataFile(const std::string& name);
 
