@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "Core/ErrorLog.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "support/FakeHelmVessel.h"
 
 namespace {
 
-using HelmGeometry::kPi;
-using HelmGeometry::kTwoPi;
+using HorizontalGeometry::kPi;
+using HorizontalGeometry::kTwoPi;
 using OrloMathLib::Vec3;
 
 float Wrap(float angle) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Core/ErrorLog.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IllegalActionIvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using HelmGeometry::kPi;
+using HorizontalGeometry::kPi;
 
 class IvPSolverTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "Core/ErrorLog.h"
 #include "Core/Scenario.h"
 #include "Core/StaticMeshEntity.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/PathFollower.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/CommandHandler.h"
@@ -26,7 +27,7 @@ constexpr float kLowestScore = std::numeric_limits<float>::lowest();
 
 /// The heading a yaw change has to reach to point along the horizontal offset.
 float YawChangeAlong(const Vec3& offset, float ownYaw) {
-    return VesselGeometry::WrapAngle(std::atan2(offset.z, offset.x) - ownYaw);
+    return HorizontalGeometry::WrapAngle(std::atan2(offset.z, offset.x) - ownYaw);
 }
 
 class CommandHandlerTest : public VesselWorld {

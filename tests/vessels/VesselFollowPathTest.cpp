@@ -10,9 +10,9 @@
 #include "Core/CoreEngine.h"
 #include "Core/NavMesh.h"
 #include "Core/Path.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/CommandHandler.h"
-#include "aimain/vessels/VesselGeometry.h"
 #include "aimain/vessels/VesselPathFollower.h"
 #include "vessels/VesselTestWorld.h"
 
@@ -77,17 +77,17 @@ protected:
             Core::CoreEngine::Instance().Tick(kDt);
             const Vec3 after = object->GetRealPos().ToVec3();
 
-            const float step = VesselGeometry::HorizontalDistance(before, after);
+            const float step = HorizontalGeometry::HorizontalDistance(before, after);
             voyage.sailed += step;
             voyage.fastest = std::max(voyage.fastest, step / kDt);
             const float turnRate =
-                std::fabs(VesselGeometry::WrapAngle(object->GetRotYPR().x - yawBefore)) / kDt;
+                std::fabs(HorizontalGeometry::WrapAngle(object->GetRotYPR().x - yawBefore)) / kDt;
             voyage.worstTurnExcess =
                 std::max(voyage.worstTurnExcess, turnRate - model->GetTurnRate(vessel->GetControl()->speed));
             voyage.offMeshFrames += IsOnMesh(after) ? 0 : 1;
             for (std::size_t i = 0; i < goals.size(); ++i) {
                 voyage.closest[i] =
-                    std::min(voyage.closest[i], VesselGeometry::HorizontalDistance(after, goals[i]));
+                    std::min(voyage.closest[i], HorizontalGeometry::HorizontalDistance(after, goals[i]));
             }
             if (follower->GetGoalIndex() != voyage.goalOrder.back()) {
                 voyage.goalOrder.push_back(follower->GetGoalIndex());
@@ -129,7 +129,7 @@ TEST_F(VesselFollowPathTest, NormalVesselSailsThreeGoalsOnTheMeshWithinItsLimits
     for (const Vec3& goal : goals) {
         ASSERT_TRUE(IsOnMesh(goal)) << goal.z;
     }
-    const Voyage voyage = Sail("vessel", start, VesselGeometry::kHalfPi, goals, 6000);
+    const Voyage voyage = Sail("vessel", start, HorizontalGeometry::kHalfPi, goals, 6000);
 
     EXPECT_TRUE(voyage.lastGoalReached) << "after " << voyage.frames << " frames";
     EXPECT_EQ((std::vector<unsigned>{0, 1, 2}), voyage.goalOrder);
@@ -159,7 +159,7 @@ TEST_F(VesselFollowPathTest, HarbourRoutesAreSailedWithoutDetours) {
         // From the north-west corner round two islands to the inner end of the entrance channel.
         {"liner", {-2300.0f, 0.0f, 1200.0f}, -0.88f, {0.0f, 0.0f, -1600.0f}},
         // Up the harbour into a berth between two piers, on a point where regions meet.
-        {"berth", {0.0f, 0.0f, -1600.0f}, VesselGeometry::kHalfPi, {930.0f, 0.0f, 1400.0f}},
+        {"berth", {0.0f, 0.0f, -1600.0f}, HorizontalGeometry::kHalfPi, {930.0f, 0.0f, 1400.0f}},
     };
     for (const auto& route : routes) {
         Core::Path shortest;
