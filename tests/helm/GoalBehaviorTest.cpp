@@ -11,6 +11,7 @@
 #include "aimain/vessels/helm/IvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "support/FakeHelmVessel.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -28,11 +29,10 @@ float Wrap(float angle) {
     return angle;
 }
 
-class GoalBehaviorTest : public ::testing::Test {
+class GoalBehaviorTest : public SeasimTest::QuietLog<> {
 protected:
     void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
+        QuietLog::SetUp();
         vessel.bools[VesselKey::DoPreviousActionCheck] = false;
     }
 

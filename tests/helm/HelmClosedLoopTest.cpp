@@ -10,6 +10,7 @@
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "support/FakeHelmVessel.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ bool StepCrosses(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1)
 // The helm in the loop: a vessel that turns at most 0.3 rad/s and changes speed by at most 0.5 m/s²
 // sails a zig-zag of gates by the helm's actions alone, with and without a commanded speed.
 TEST(HelmClosedLoop, VesselSailsThroughEveryGateInTurn) {
-    Core::ErrorLog::SetEcho(false);
-    Core::ErrorLog::Clear();
+    SeasimTest::QuietenErrorLog();
     const std::vector<Vec3> centres = {
         {200, 0, 0}, {400, 0, 150}, {600, 0, -100}, {750, 0, 50}, {600, 0, 250}};
     for (const bool commandSpeed : {false, true}) {

@@ -15,16 +15,16 @@
 #include "coreframework/DebugRenderer.h"
 #include "support/FakeHelmVessel.h"
 #include "support/FixedPiecesBehavior.h"
+#include "support/QuietLog.h"
 
 namespace {
 
 using HorizontalGeometry::kPi;
 
-class IvPSolverTest : public ::testing::Test {
+class IvPSolverTest : public SeasimTest::QuietLog<> {
 protected:
     void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
+        QuietLog::SetUp();
         vessel.bools[VesselKey::DoPreviousActionCheck] = false;
     }
 
