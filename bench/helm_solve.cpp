@@ -6,9 +6,9 @@
 
 #include "../tests/support/FakeHelmVessel.h"
 #include "../tests/support/FixedPiecesBehavior.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-using HelmGeometry::kPi;
-using HelmGeometry::kTwoPi;
+using HorizontalGeometry::kPi;
+using HorizontalGeometry::kTwoPi;
 
 constexpr int kExtraPieces = 20;
 

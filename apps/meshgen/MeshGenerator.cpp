@@ -4,15 +4,15 @@
 #include <cmath>
 #include <map>
 
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "OutlineTriangulator.h"
 
 namespace MeshGen {
 namespace {
 
+using HorizontalGeometry::kPi;
 using OrloMathLib::Vec2;
 using OrloMathLib::Vec3;
-
-constexpr float kPi = 3.14159265358979f;
 
 /// Appends the points of segment a → b (without b) spaced about `spacing` apart; a natural shore wavers
 /// sideways by up to `wobble` metres (zero at both ends), following a fixed pattern.

@@ -251,136 +251,187 @@ ChannelScript::BoundStep ChannelScript::BindCommand(const ScriptStep& step) {
     return bound;
 }
 
-void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned linkIndex,
-                             const std::string& linkName, LinkKind kind, bool reads) {
-    const std::string path = step.jsonPath + ".links." + linkName;
-    const nlohmann::json& value = step.links.at(linkName);
-    const std::string expected = LinkExpectation(kind, reads);
-    auto fail = [&](const std::string& what) -> SceneError {
+/// One link of a command step being bound: where it is, what kind it is and what the scene put there.
+struct ChannelScript::LinkSite {
+    const ScriptStep& step;
+    BoundStep& bound;
+    unsigned index;
+    std::string name;
+    LinkKind kind;
+    std::string path;
+    const nlohmann::json& value;
+    /// What a link of this kind and direction takes, for messages.
+    std::string expected;
+
+    /// The scene error at this link: what was wanted, and what stands there (shortened).
+    SceneError Fail(const std::string& file, const std::string& what) const {
         std::string shown = value.dump();
         if (shown.size() > 60) {
             shown = shown.substr(0, 57) + "...";
         }
-        return SceneError{_file, path, what + " (got " + shown + ")"};
-    };
+        return SceneError{file, path, what + " (got " + shown + ")"};
+    }
+};
 
+void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned linkIndex,
+                             const std::string& linkName, LinkKind kind, bool reads) {
+    const LinkSite link{step,
+                        bound,
+                        linkIndex,
+                        linkName,
+                        kind,
+                        step.jsonPath + ".links." + linkName,
+                        step.links.at(linkName),
+                        LinkExpectation(kind, reads)};
     if (!reads) {
         if (kind == LinkKind::Generic) {
-            if (!value.is_array()) {
-                throw fail(expected);
-            }
-            const auto found = step.triggers.find(linkName);
-            static const std::vector<ScriptStep> kNoSteps;
-            const std::vector<ScriptStep>& steps = found == step.triggers.end() ? kNoSteps : found->second;
-            auto triggerSteps = std::make_shared<std::vector<BoundStep>>(BindSteps(steps));
-            auto* trigger = Own<Aco_TriggerChannel>([this, triggerSteps]() { RunSteps(*triggerSteps); });
-            bound.channel->LinkChild(linkIndex, trigger);
-            return;
-        }
-        if (!value.is_string() || !IsVariableName(value.get<std::string>())) {
-            throw fail(expected);
-        }
-        const std::string name = value.get<std::string>();
-        A3d_Channel* child = nullptr;
-        if (kind == LinkKind::CoreRef) {
-            auto* ref = Own<Aco_CoreRef>();
-            bound.referenceOutputs.push_back(ref);
-            child = ref;
-        } else if (kind == LinkKind::CustomEnum) {
-            child = Own<Aco_CustomEnum>();
+            BindTrigger(link);
         } else {
-            child = Own<Aco_FloatChannel>();
+            BindOutput(link);
         }
-        bound.channel->LinkChild(linkIndex, child);
-        auto variable = std::make_unique<Variable>();
-        variable->channel = child;
-        variable->kind = VariableKind(kind);
-        variable->writer = bound.channel;
-        variable->boundAt = path;
-        _variables[name] = std::move(variable);
         return;
     }
-
     // A link the command reads: a variable written earlier, or a constant child.
-    if (value.is_string() && IsVariableName(value.get<std::string>())) {
-        const std::string name = value.get<std::string>();
-        const auto it = _variables.find(name);
-        if (it == _variables.end()) {
-            throw fail(expected + "; \"" + name + "\" is not bound by an earlier step");
-        }
-        Variable& variable = *it->second;
-        if (kind == LinkKind::AIMainCC) {
-            bound.channel->LinkChild(linkIndex, variable.writer);
-            return;
-        }
-        if (variable.kind != VariableKind(kind)) {
-            throw fail(expected + "; \"" + name + "\" holds a " + LinkTypeName(variable.kind) +
-                       ", bound at " + variable.boundAt);
-        }
-        bound.channel->LinkChild(linkIndex, variable.channel);
+    if (link.value.is_string() && IsVariableName(link.value.get<std::string>())) {
+        BindVariableInput(link);
         return;
+    }
+    bound.channel->LinkChild(linkIndex, ConstantChild(link));
+}
+
+void ChannelScript::BindTrigger(const LinkSite& link) {
+    if (!link.value.is_array()) {
+        throw link.Fail(_file, link.expected);
+    }
+    const auto found = link.step.triggers.find(link.name);
+    static const std::vector<ScriptStep> kNoSteps;
+    const std::vector<ScriptStep>& steps = found == link.step.triggers.end() ? kNoSteps : found->second;
+    auto triggerSteps = std::make_shared<std::vector<BoundStep>>(BindSteps(steps));
+    auto* trigger = Own<Aco_TriggerChannel>([this, triggerSteps]() { RunSteps(*triggerSteps); });
+    link.bound.channel->LinkChild(link.index, trigger);
+}
+
+void ChannelScript::BindOutput(const LinkSite& link) {
+    if (!link.value.is_string() || !IsVariableName(link.value.get<std::string>())) {
+        throw link.Fail(_file, link.expected);
     }
     A3d_Channel* child = nullptr;
-    if (kind == LinkKind::CoreRef) {
-        if (!value.is_string()) {
-            throw fail(expected);
-        }
-        const std::string name = value.get<std::string>();
-        Core::RefSupport* ref = nullptr;
-        if (Core::SceneObject* object = _world.FindObject(name)) {
-            ref = object;
-        } else if (Core::NavMesh* mesh = _world.FindMesh(name)) {
-            ref = mesh;
-        } else if (name == SceneWorld::kScenarioName) {
-            ref = &_world.GetScenario();
-        }
-        if (!ref) {
-            throw fail(expected + "; no object, mesh or scenario is called \"" + name + "\"");
-        }
-        child = Own<Aco_CoreRef>(ref);
-    } else if (kind == LinkKind::CustomEnum) {
-        const std::vector<std::string> keys = EnumerationKeys(linkName);
-        float number = 0.0f;
-        if (value.is_number()) {
-            const double raw = value.get<double>();
-            if (!std::isfinite(raw) || std::floor(raw) != raw || raw < 0.0 || raw > 4.0) {
-                throw fail("an enumeration value from 0 to 4");
-            }
-            number = static_cast<float>(raw);
-        } else if (value.is_string() && !keys.empty()) {
-            const auto found = std::find(keys.begin(), keys.end(), value.get<std::string>());
-            if (found == keys.end()) {
-                throw fail("an enumeration key: " + Quoted(keys));
-            }
-            number = static_cast<float>(found - keys.begin());
-        } else {
-            throw fail(keys.empty() ? std::string("an enumeration number")
-                                    : "an enumeration key: " + Quoted(keys));
-        }
-        child = Own<Aco_CustomEnum>(number, CustomEnumMode::AIMainType);
-    } else if (kind == LinkKind::Value) {
-        if (!value.is_number()) {
-            throw fail(expected);
-        }
-        auto* number = Own<Aco_FloatChannel>();
-        number->SetFloat(value.get<float>());
-        child = number;
-    } else if (kind == LinkKind::String) {
-        if (!value.is_string()) {
-            throw fail(expected);
-        }
-        child = Own<Aco_StringChannel>(value.get<std::string>());
-    } else if (kind == LinkKind::Vector) {
-        if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() ||
-            !value[2].is_number()) {
-            throw fail(expected);
-        }
-        child = Own<Aco_VectorChannel>(
-            OrloMathLib::Vec3{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()});
+    if (link.kind == LinkKind::CoreRef) {
+        auto* ref = Own<Aco_CoreRef>();
+        link.bound.referenceOutputs.push_back(ref);
+        child = ref;
+    } else if (link.kind == LinkKind::CustomEnum) {
+        child = Own<Aco_CustomEnum>();
     } else {
-        throw fail(expected);
+        child = Own<Aco_FloatChannel>();
     }
-    bound.channel->LinkChild(linkIndex, child);
+    link.bound.channel->LinkChild(link.index, child);
+    auto variable = std::make_unique<Variable>();
+    variable->channel = child;
+    variable->kind = VariableKind(link.kind);
+    variable->writer = link.bound.channel;
+    variable->boundAt = link.path;
+    _variables[link.value.get<std::string>()] = std::move(variable);
+}
+
+void ChannelScript::BindVariableInput(const LinkSite& link) {
+    const std::string name = link.value.get<std::string>();
+    const auto it = _variables.find(name);
+    if (it == _variables.end()) {
+        throw link.Fail(_file, link.expected + "; \"" + name + "\" is not bound by an earlier step");
+    }
+    Variable& variable = *it->second;
+    if (link.kind == LinkKind::AIMainCC) {
+        link.bound.channel->LinkChild(link.index, variable.writer);
+        return;
+    }
+    if (variable.kind != VariableKind(link.kind)) {
+        throw link.Fail(_file, link.expected + "; \"" + name + "\" holds a " + LinkTypeName(variable.kind) +
+                                   ", bound at " + variable.boundAt);
+    }
+    link.bound.channel->LinkChild(link.index, variable.channel);
+}
+
+A3d_Channel* ChannelScript::ConstantChild(const LinkSite& link) {
+    switch (link.kind) {
+        case LinkKind::CoreRef:
+            return ReferenceChild(link);
+        case LinkKind::CustomEnum:
+            return EnumerationChild(link);
+        case LinkKind::Value:
+            if (!link.value.is_number()) {
+                throw link.Fail(_file, link.expected);
+            }
+            return ValueChild(link.value.get<float>());
+        case LinkKind::String:
+            if (!link.value.is_string()) {
+                throw link.Fail(_file, link.expected);
+            }
+            return Own<Aco_StringChannel>(link.value.get<std::string>());
+        case LinkKind::Vector:
+            return VectorChild(link);
+        case LinkKind::AIMainCC:
+        case LinkKind::Generic:
+            break;
+    }
+    throw link.Fail(_file, link.expected);
+}
+
+A3d_Channel* ChannelScript::ReferenceChild(const LinkSite& link) {
+    if (!link.value.is_string()) {
+        throw link.Fail(_file, link.expected);
+    }
+    const std::string name = link.value.get<std::string>();
+    Core::RefSupport* ref = nullptr;
+    if (Core::SceneObject* object = _world.FindObject(name)) {
+        ref = object;
+    } else if (Core::NavMesh* mesh = _world.FindMesh(name)) {
+        ref = mesh;
+    } else if (name == SceneWorld::kScenarioName) {
+        ref = &_world.GetScenario();
+    }
+    if (!ref) {
+        throw link.Fail(_file, link.expected + "; no object, mesh or scenario is called \"" + name + "\"");
+    }
+    return Own<Aco_CoreRef>(ref);
+}
+
+A3d_Channel* ChannelScript::EnumerationChild(const LinkSite& link) {
+    const std::vector<std::string> keys = EnumerationKeys(link.name);
+    float number = 0.0f;
+    if (link.value.is_number()) {
+        const double raw = link.value.get<double>();
+        if (!std::isfinite(raw) || std::floor(raw) != raw || raw < 0.0 || raw > 4.0) {
+            throw link.Fail(_file, "an enumeration value from 0 to 4");
+        }
+        number = static_cast<float>(raw);
+    } else if (link.value.is_string() && !keys.empty()) {
+        const auto found = std::find(keys.begin(), keys.end(), link.value.get<std::string>());
+        if (found == keys.end()) {
+            throw link.Fail(_file, "an enumeration key: " + Quoted(keys));
+        }
+        number = static_cast<float>(found - keys.begin());
+    } else {
+        throw link.Fail(_file, keys.empty() ? std::string("an enumeration number")
+                                            : "an enumeration key: " + Quoted(keys));
+    }
+    return Own<Aco_CustomEnum>(number, CustomEnumMode::AIMainType);
+}
+
+A3d_Channel* ChannelScript::ValueChild(float value) {
+    auto* number = Own<Aco_FloatChannel>();
+    number->SetFloat(value);
+    return number;
+}
+
+A3d_Channel* ChannelScript::VectorChild(const LinkSite& link) {
+    const nlohmann::json& value = link.value;
+    if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() ||
+        !value[2].is_number()) {
+        throw link.Fail(_file, link.expected);
+    }
+    return Own<Aco_VectorChannel>(
+        OrloMathLib::Vec3{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()});
 }
 
 int ChannelScript::Run() {

@@ -56,8 +56,23 @@ private:
 
     std::vector<BoundStep> BindSteps(const std::vector<ScriptStep>& steps);
     BoundStep BindCommand(const ScriptStep& step);
+    struct LinkSite;
+
+    /// Binds one link of a command step, by its direction and kind.
     void BindLink(const ScriptStep& step, BoundStep& bound, unsigned linkIndex, const std::string& linkName,
                   LinkKind kind, bool reads);
+    /// A trigger the command fires: the nested steps, bound now and run on each firing.
+    void BindTrigger(const LinkSite& link);
+    /// A link the command writes: a new child channel under the $variable.
+    void BindOutput(const LinkSite& link);
+    /// A link the command reads from a $variable written earlier.
+    void BindVariableInput(const LinkSite& link);
+    /// A link the command reads from a constant: one child channel per kind.
+    A3d_Channel* ConstantChild(const LinkSite& link);
+    A3d_Channel* ReferenceChild(const LinkSite& link);
+    A3d_Channel* EnumerationChild(const LinkSite& link);
+    A3d_Channel* ValueChild(float value);
+    A3d_Channel* VectorChild(const LinkSite& link);
     int RunSteps(const std::vector<BoundStep>& steps);
     int RunStep(const BoundStep& step);
     void RecordOutputs(const BoundStep& step);

@@ -107,6 +107,151 @@ bool ParseNumber(const std::string& text, double& value) {
     return !text.empty() && end && *end == '\0' && std::isfinite(value);
 }
 
+/// Reads the scene; the command line's settings replace the scene's. False (after one line naming the
+/// fault) when the scene is faulty.
+bool ReadScene(const std::string& file, const RunOptions& options, SceneDescription& scene) {
+    SceneError error;
+    if (!SceneReader::ReadFile(file, scene, error)) {
+        std::fprintf(stderr, "%s\n", error.Line().c_str());
+        return false;
+    }
+    if (options.seed) {
+        scene.run.seed = *options.seed;
+    }
+    if (options.duration) {
+        scene.run.duration = *options.duration;
+    }
+    if (options.dt) {
+        scene.run.dt = *options.dt;
+    }
+    if (options.realtime) {
+        scene.run.realtime = true;
+    }
+    return true;
+}
+
+/// The engine's clock from zero in the scene's mode, and its random generator seeded.
+void StartEngine(const RunSettings& run) {
+    Core::EngineClock::SetMode(run.realtime ? Core::EngineClock::Mode::Realtime
+                                            : Core::EngineClock::Mode::Simulated);
+    Core::EngineClock::ResetSimulated();
+    Core::EngineRandom::Seed(run.seed);
+}
+
+bool MakeOutputFolder(const std::filesystem::path& folder) {
+    std::error_code fault;
+    std::filesystem::create_directories(folder, fault);
+    if (fault || !std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "seasim: cannot create the output folder %s\n", folder.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+/// What the frames drive and watch; set up (in this order) before the first frame.
+struct FrameParts {
+    SceneWorld& world;
+    ChannelScript& script;
+    EventJournal& journal;
+    AgentReadout& readout;
+    AgentEventRecorder& agentEvents;
+    AnimalEventRecorder& animalEvents;
+    EncounterWatcher& encounters;
+    RunRecorder& recorder;
+    OrderDispatcher& orders;
+};
+
+/// Every frame: the engine's tick (timed), the scripted tracks, the watchers, the samples, the orders
+/// that fall due, progress, and in real time the wait for the wall clock.
+void RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, RunFigures& figures) {
+    ProgressBar progress(stdout, !quiet);
+    const double dt = run.dt;
+    const long frames = std::max(1L, std::lround(run.duration / dt));
+    const float frameStep = static_cast<float>(dt);
+    double nextSample = run.sampleEvery;
+    const std::int64_t startCounter = Core::EngineClock::RealCounter();
+    figures.frameMilliseconds.reserve(static_cast<std::size_t>(frames));
+    for (long frame = 1; frame <= frames; ++frame) {
+        globalEngine.BeginRenderPass();
+        const std::int64_t before = Core::EngineClock::RealCounter();
+        Core::CoreEngine::Instance().Tick(frameStep);
+        const std::int64_t after = Core::EngineClock::RealCounter();
+        figures.frameMilliseconds.push_back(static_cast<double>(after - before) * 1000.0 /
+                                            static_cast<double>(Core::EngineClock::kFrequency));
+        const double t = static_cast<double>(frame) * dt;
+        parts.journal.SetTime(t);
+        parts.world.ApplyTracks(t);
+        parts.readout.SetMains(parts.script.LiveMains());
+        parts.agentEvents.Watch(parts.readout.Mains());
+        parts.animalEvents.AfterFrame(parts.readout.Mains());
+        parts.encounters.Update(parts.readout.Mains());
+        parts.recorder.AfterFrame(t, dt);
+        if (t >= nextSample - 1e-9 || frame == frames) {
+            parts.recorder.Sample(t);
+            while (nextSample <= t + 1e-9) {
+                nextSample += run.sampleEvery;
+            }
+        }
+        parts.orders.GiveDue(t);
+        progress.Update(t, run.duration);
+        if (run.realtime) {
+            const double wall = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
+                                static_cast<double>(Core::EngineClock::kFrequency);
+            if (wall < t) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(t - wall));
+            }
+        }
+    }
+    progress.Finish();
+    parts.animalEvents.Finish();
+    figures.frames = frames;
+    figures.simulatedSeconds = static_cast<double>(frames) * dt;
+    figures.wallSeconds = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
+                          static_cast<double>(Core::EngineClock::kFrequency);
+}
+
+/// trace.jsonl, events.jsonl, summary.json and replay.html; false when one could not be written.
+bool WriteOutputs(const std::filesystem::path& outDir, const std::string& replayName, const FrameParts& parts,
+                  const SummaryReport& summary, const RunFigures& figures) {
+    return WriteFile(outDir / "trace.jsonl", parts.recorder.TraceText()) &&
+           WriteFile(outDir / "events.jsonl", parts.journal.ToJsonLines()) &&
+           WriteFile(outDir / "summary.json", summary.ToJson().dump(2) + "\n") &&
+           WriteFile(outDir / "replay.html",
+                     ReplayPage::Html(ReplayPage::Data(replayName, figures.simulatedSeconds, parts.world,
+                                                       parts.recorder, parts.journal)));
+}
+
+/// Checks the scene's expectations against the run, each agent named as the world names its object;
+/// prints one line per failure. True when all are met.
+bool MeetsExpectations(const Expectations& expect, const FrameParts& parts, const SummaryReport& summary) {
+    std::map<std::string, std::string> agentNames;
+    for (const auto& [variable, goals] : expect.goalsReached) {
+        (void)goals;
+        agentNames[variable] = "";
+    }
+    for (const auto& [variable, names] : expect.events) {
+        (void)names;
+        agentNames[variable] = "";
+    }
+    for (const auto& [variable, distance] : expect.minDistance) {
+        (void)distance;
+        agentNames[variable] = "";
+    }
+    for (auto& [variable, name] : agentNames) {
+        name = parts.world.NameOf(dynamic_cast<Core::I3DObject*>(parts.script.GetReference(variable)));
+        if (name.empty()) {
+            if (auto* agent = dynamic_cast<AIAgentBase*>(parts.script.GetReference(variable))) {
+                name = parts.world.NameOf(agent->Get3DObject());
+            }
+        }
+    }
+    const std::vector<std::string> failures = summary.CheckExpectations(agentNames);
+    for (const std::string& failure : failures) {
+        std::fprintf(stderr, "seasim: expectation failed: %s\n", failure.c_str());
+    }
+    return failures.empty();
+}
+
 }  // namespace
 
 const char* ScenarioRunner::Usage() {
@@ -183,33 +328,16 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
 
 int ScenarioRunner::Run(const RunOptions& options) {
     SceneDescription scene;
-    SceneError error;
     const std::string file = options.scene.empty() ? DefaultScene() : options.scene;
-    if (!SceneReader::ReadFile(file, scene, error)) {
-        std::fprintf(stderr, "%s\n", error.Line().c_str());
+    if (!ReadScene(file, options, scene)) {
         return kExitBadInput;
-    }
-    if (options.seed) {
-        scene.run.seed = *options.seed;
-    }
-    if (options.duration) {
-        scene.run.duration = *options.duration;
-    }
-    if (options.dt) {
-        scene.run.dt = *options.dt;
-    }
-    if (options.realtime) {
-        scene.run.realtime = true;
     }
 
     EventJournal journal;
     LogCapture capture(journal);
-    Core::EngineClock::SetMode(scene.run.realtime ? Core::EngineClock::Mode::Realtime
-                                                  : Core::EngineClock::Mode::Simulated);
-    Core::EngineClock::ResetSimulated();
-    Core::EngineRandom::Seed(scene.run.seed);
+    StartEngine(scene.run);
     AnimalScene::ApplyAnimations(scene);
-
+    SceneError error;
     SceneWorld world;
     if (!world.Build(scene, error)) {
         std::fprintf(stderr, "%s\n", error.Line().c_str());
@@ -221,10 +349,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
         return kExitBadInput;
     }
     const std::filesystem::path outDir(options.outDir);
-    std::error_code fault;
-    std::filesystem::create_directories(outDir, fault);
-    if (fault || !std::filesystem::is_directory(outDir)) {
-        std::fprintf(stderr, "seasim: cannot create the output folder %s\n", options.outDir.c_str());
+    if (!MakeOutputFolder(outDir)) {
         return kExitBadInput;
     }
 
@@ -247,62 +372,14 @@ int ScenarioRunner::Run(const RunOptions& options) {
     OrderDispatcher orders(scene.orders, script, world, journal);
     orders.GiveDue(0.0);
     recorder.Sample(0.0);
-
-    ProgressBar progress(stdout, !options.quiet);
-    const double dt = scene.run.dt;
-    const long frames = std::max(1L, std::lround(scene.run.duration / dt));
-    const float frameStep = static_cast<float>(dt);
-    double nextSample = scene.run.sampleEvery;
-    const std::int64_t startCounter = Core::EngineClock::RealCounter();
-    figures.frameMilliseconds.reserve(static_cast<std::size_t>(frames));
-    for (long frame = 1; frame <= frames; ++frame) {
-        globalEngine.BeginRenderPass();
-        const std::int64_t before = Core::EngineClock::RealCounter();
-        Core::CoreEngine::Instance().Tick(frameStep);
-        const std::int64_t after = Core::EngineClock::RealCounter();
-        figures.frameMilliseconds.push_back(static_cast<double>(after - before) * 1000.0 /
-                                            static_cast<double>(Core::EngineClock::kFrequency));
-        const double t = static_cast<double>(frame) * dt;
-        journal.SetTime(t);
-        world.ApplyTracks(t);
-        readout.SetMains(script.LiveMains());
-        agentEvents.Watch(readout.Mains());
-        animalEvents.AfterFrame(readout.Mains());
-        encounters.Update(readout.Mains());
-        recorder.AfterFrame(t, dt);
-        if (t >= nextSample - 1e-9 || frame == frames) {
-            recorder.Sample(t);
-            while (nextSample <= t + 1e-9) {
-                nextSample += scene.run.sampleEvery;
-            }
-        }
-        orders.GiveDue(t);
-        progress.Update(t, scene.run.duration);
-        if (scene.run.realtime) {
-            const double wall = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
-                                static_cast<double>(Core::EngineClock::kFrequency);
-            if (wall < t) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(t - wall));
-            }
-        }
-    }
-    progress.Finish();
-    animalEvents.Finish();
-    figures.frames = frames;
-    figures.simulatedSeconds = static_cast<double>(frames) * dt;
-    figures.wallSeconds = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
-                          static_cast<double>(Core::EngineClock::kFrequency);
+    FrameParts parts{world, script, journal, readout, agentEvents, animalEvents, encounters, recorder, orders};
+    RunFrames(scene.run, options.quiet, parts, figures);
     figures.errorLogLines = capture.Lines();
 
     SummaryReport summary(scene, recorder, journal, figures);
     const std::string replayName =
         scene.name.empty() ? std::filesystem::path(file).stem().string() : scene.name;
-    const bool written = WriteFile(outDir / "trace.jsonl", recorder.TraceText()) &&
-                         WriteFile(outDir / "events.jsonl", journal.ToJsonLines()) &&
-                         WriteFile(outDir / "summary.json", summary.ToJson().dump(2) + "\n") &&
-                         WriteFile(outDir / "replay.html",
-                                   ReplayPage::Html(ReplayPage::Data(replayName, figures.simulatedSeconds,
-                                                                     world, recorder, journal)));
+    const bool written = WriteOutputs(outDir, replayName, parts, summary, figures);
     if (!options.quiet) {
         std::printf("%s", summary.Table().c_str());
     }
@@ -310,35 +387,11 @@ int ScenarioRunner::Run(const RunOptions& options) {
         std::fprintf(stderr, "seasim: could not write the outputs into %s\n", options.outDir.c_str());
         return kExitExpectationFailed;
     }
-    std::map<std::string, std::string> agentNames;
-    for (const auto& [variable, goals] : scene.expect.goalsReached) {
-        (void)goals;
-        agentNames[variable] = "";
-    }
-    for (const auto& [variable, names] : scene.expect.events) {
-        (void)names;
-        agentNames[variable] = "";
-    }
-    for (const auto& [variable, distance] : scene.expect.minDistance) {
-        (void)distance;
-        agentNames[variable] = "";
-    }
-    for (auto& [variable, name] : agentNames) {
-        name = world.NameOf(dynamic_cast<Core::I3DObject*>(script.GetReference(variable)));
-        if (name.empty()) {
-            if (auto* agent = dynamic_cast<AIAgentBase*>(script.GetReference(variable))) {
-                name = world.NameOf(agent->Get3DObject());
-            }
-        }
-    }
-    const std::vector<std::string> failures = summary.CheckExpectations(agentNames);
-    for (const std::string& failure : failures) {
-        std::fprintf(stderr, "seasim: expectation failed: %s\n", failure.c_str());
-    }
+    const bool met = MeetsExpectations(scene.expect, parts, summary);
     if (!options.quiet) {
         std::printf("replay: %s\n", (outDir / "replay.html").string().c_str());
     }
-    return failures.empty() ? kExitDone : kExitExpectationFailed;
+    return met ? kExitDone : kExitExpectationFailed;
 }
 
 }  // namespace Seasim

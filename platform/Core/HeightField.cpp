@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "Core/EngineClock.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 
 namespace Core {
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
+using HorizontalGeometry::kTwoPi;
 constexpr float kGravity = 9.81f;
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "OrloMathLib/OrloMathLib.h"
 
 namespace Core {
@@ -19,9 +20,7 @@ public:
     }
 
     static float DistanceXZ(const Vec3& a, const Vec3& b) {
-        const float dx = b.x - a.x;
-        const float dz = b.z - a.z;
-        return std::sqrt(dx * dx + dz * dz);
+        return HorizontalGeometry::HorizontalDistance(a, b);
     }
 
     static float Distance(const Vec3& a, const Vec3& b) { return (b - a).Length(); }
@@ -49,14 +48,7 @@ public:
 
     /// Point of segment a–b closest to p measured in the water plane; its height follows the segment.
     static Vec3 ClosestPointOnSegmentXZ(const Vec3& p, const Vec3& a, const Vec3& b) {
-        const float dx = b.x - a.x;
-        const float dz = b.z - a.z;
-        const float lengthSq = dx * dx + dz * dz;
-        float t = 0.0f;
-        if (lengthSq > 0.0f) {
-            t = std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / lengthSq, 0.0f, 1.0f);
-        }
-        return a + (b - a) * t;
+        return HorizontalGeometry::ClosestPointOnSegment(p, a, b);
     }
 
     /// Crossing of segments a0–a1 and b0–b1 seen from above. On success s and t are the parameters on

@@ -16,6 +16,7 @@
 #include "Core/Path.h"
 #include "Core/PathSearch.h"
 #include "Core/RegionPartitioner.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 
 namespace Core {
 namespace {
@@ -88,7 +89,7 @@ std::string CheckAndOrientFace(const std::vector<Vec3>& vertices, std::vector<in
         const float dot = (b.x - a.x) * (c.x - b.x) + (b.z - a.z) * (c.z - b.z);
         turning += std::atan2(cross, dot);
     }
-    if (std::fabs(std::fabs(turning) - 2.0f * 3.14159265f) > 0.01f) {
+    if (std::fabs(std::fabs(turning) - HorizontalGeometry::kTwoPi) > 0.01f) {
         return "face is not convex (its outline crosses itself)";
     }
     return {};

@@ -8,6 +8,7 @@
 #include "Core/ErrorLog.h"
 #include "aimain/EventListener.h"
 #include "aimain/EventThrower.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -31,12 +32,8 @@ struct RecordingListener : EventListener {
     std::function<void()> action;
 };
 
-class EventTest : public ::testing::Test {
+class EventTest : public SeasimTest::QuietLog<> {
 protected:
-    void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
-    }
     std::vector<std::string> log;
     RecordingListener a{"a", log}, b{"b", log}, c{"c", log};
 };

@@ -10,6 +10,7 @@
 #include "coreframework/BitStream.h"
 #include "coreframework/serializer/TDataChunkPtr.h"
 #include "coreframework/serializer/TDataChunkValue.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -24,15 +25,7 @@ using OrloMathLib::Vec3;
 using OrloMathLib::Vec3i;
 using OrloMathLib::Vec4;
 
-class DataChunkTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
-        Core::DebugAssert::ResetCount();
-    }
-    void TearDown() override { Core::ErrorLog::Clear(); }
-};
+class DataChunkTest : public SeasimTest::QuietLog<> {};
 
 template <class T>
 std::string Written(T value, std::int16_t precision) {

@@ -4,13 +4,12 @@
 
 #include "Core/ErrorLog.h"
 #include "coreframework/Precondition.h"
+#include "support/QuietLog.h"
 
 namespace {
 
 TEST(Precondition, WritesQualifiedLineAndRaisesAssertion) {
-    Core::ErrorLog::SetEcho(false);
-    Core::ErrorLog::Clear();
-    Core::DebugAssert::ResetCount();
+    SeasimTest::QuietenErrorLog();
     CoreFramework::ReportPrecondition("AIMain<class AIAgentVessel>::RemoveAllAgents", "RemoveAgent(0)",
                                       false);
     CoreFramework::ReportPrecondition("AIMainBase::SetNavMesh", "navMesh");
@@ -21,8 +20,7 @@ TEST(Precondition, WritesQualifiedLineAndRaisesAssertion) {
 }
 
 TEST(Precondition, LongLineIsCutAtTheSharedBuffer) {
-    Core::ErrorLog::SetEcho(false);
-    Core::ErrorLog::Clear();
+    SeasimTest::QuietenErrorLog();
     const std::string longCheck(30000, 'x');
     CoreFramework::ReportPrecondition("Op", longCheck.c_str(), false);
     EXPECT_EQ(CoreFramework::kPreconditionBufferSize - 1, Core::ErrorLog::Lines().back().size());

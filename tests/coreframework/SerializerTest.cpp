@@ -12,6 +12,7 @@
 #include "coreframework/serializer/TDataChunkPtr.h"
 #include "coreframework/serializer/TDataChunkValue.h"
 #include "coreframework/serializer/TSerializerProxy.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -98,13 +99,7 @@ struct ShipTree {
     Serializer child;
 };
 
-class SerializerTest : public ::testing::Test, protected ShipTree {
-protected:
-    void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
-    }
-};
+class SerializerTest : public SeasimTest::QuietLog<>, protected ShipTree {};
 
 TEST_F(SerializerTest, WritesTagsAttributesElementsAndChildren) {
     id.SetValue(7);

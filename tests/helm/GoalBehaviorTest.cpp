@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "Core/ErrorLog.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "support/FakeHelmVessel.h"
+#include "support/QuietLog.h"
 
 namespace {
 
-using HelmGeometry::kPi;
-using HelmGeometry::kTwoPi;
+using HorizontalGeometry::kPi;
+using HorizontalGeometry::kTwoPi;
 using OrloMathLib::Vec3;
 
 float Wrap(float angle) {
@@ -28,11 +29,10 @@ float Wrap(float angle) {
     return angle;
 }
 
-class GoalBehaviorTest : public ::testing::Test {
+class GoalBehaviorTest : public SeasimTest::QuietLog<> {
 protected:
     void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
+        QuietLog::SetUp();
         vessel.bools[VesselKey::DoPreviousActionCheck] = false;
     }
 

@@ -5,30 +5,30 @@
 #include <vector>
 
 #include "Core/ErrorLog.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "support/FakeHelmVessel.h"
+#include "support/QuietLog.h"
 
 namespace {
 
-using HelmGeometry::kPi;
-using HelmGeometry::kTwoPi;
+using HorizontalGeometry::kPi;
+using HorizontalGeometry::kTwoPi;
 using OrloMathLib::Vec3;
 
 /// Whether the step from p0 to p1 crosses the segment q0-q1.
 bool StepCrosses(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {
     Vec3 crossing;
     float along = 0.0f;
-    return HelmGeometry::RayCrossesSegment(p0, p1 - p0, q0, q1, crossing, along) && along <= 1.0f;
+    return HorizontalGeometry::RayCrossesSegment(p0, p1 - p0, q0, q1, crossing, along) && along <= 1.0f;
 }
 
 // The helm in the loop: a vessel that turns at most 0.3 rad/s and changes speed by at most 0.5 m/s²
 // sails a zig-zag of gates by the helm's actions alone, with and without a commanded speed.
 TEST(HelmClosedLoop, VesselSailsThroughEveryGateInTurn) {
-    Core::ErrorLog::SetEcho(false);
-    Core::ErrorLog::Clear();
+    SeasimTest::QuietenErrorLog();
     const std::vector<Vec3> centres = {
         {200, 0, 0}, {400, 0, 150}, {600, 0, -100}, {750, 0, 50}, {600, 0, 250}};
     for (const bool commandSpeed : {false, true}) {

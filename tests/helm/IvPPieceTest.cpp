@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <vector>
 
-#include "aimain/vessels/helm/HelmGeometry.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/helm/IllegalActionIvPPiece.h"
 #include "aimain/vessels/helm/IvPPiece.h"
 #include "support/FakeHelmVessel.h"
@@ -11,8 +11,8 @@
 
 namespace {
 
-using HelmGeometry::kPi;
-using HelmGeometry::kTwoPi;
+using HorizontalGeometry::kPi;
+using HorizontalGeometry::kTwoPi;
 
 IvPPiece Box(float yawLow, float yawHigh, float speedLow, float speedHigh) {
     return IvPPiece(yawLow, yawHigh, speedLow, speedHigh, 0.0f, 0.0f, 0.0f);

@@ -6,25 +6,25 @@
 #include <vector>
 
 #include "Core/ErrorLog.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IllegalActionIvPPiece.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "coreframework/DebugRenderer.h"
 #include "support/FakeHelmVessel.h"
 #include "support/FixedPiecesBehavior.h"
+#include "support/QuietLog.h"
 
 namespace {
 
-using HelmGeometry::kPi;
+using HorizontalGeometry::kPi;
 
-class IvPSolverTest : public ::testing::Test {
+class IvPSolverTest : public SeasimTest::QuietLog<> {
 protected:
     void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
+        QuietLog::SetUp();
         vessel.bools[VesselKey::DoPreviousActionCheck] = false;
     }
 

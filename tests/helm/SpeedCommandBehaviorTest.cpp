@@ -9,12 +9,12 @@
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "support/FakeHelmVessel.h"
+#include "support/QuietLog.h"
 
 namespace {
 
 TEST(SpeedCommandBehavior, ForbidsSpeedsFurtherThanOneFromTheCommand) {
-    Core::ErrorLog::SetEcho(false);
-    Core::ErrorLog::Clear();
+    SeasimTest::QuietenErrorLog();
     struct Case {
         float commanded;
         float chosen;

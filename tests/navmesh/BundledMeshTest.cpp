@@ -7,6 +7,7 @@
 #include "Core/NavMesh.h"
 #include "Core/Path.h"
 #include "MeshChecks.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ struct BundledCounts {
     std::size_t regions;
 };
 
-class BundledMesh : public ::testing::TestWithParam<BundledCounts> {
-protected:
-    void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
-    }
-};
+class BundledMesh : public SeasimTest::QuietLog<::testing::TestWithParam<BundledCounts>> {};
 
 TEST_P(BundledMesh, LoadsWithExpectedCountsAndSoundTopology) {
     const BundledCounts& expected = GetParam();

@@ -6,18 +6,13 @@
 #include "Core/NavMesh.h"
 #include "GridMesh.h"
 #include "MeshChecks.h"
+#include "support/QuietLog.h"
 
 namespace {
 
 using Core::NavMesh;
 
-class NavMeshLoad : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
-    }
-};
+class NavMeshLoad : public SeasimTest::QuietLog<> {};
 
 TEST_F(NavMeshLoad, ReadsObjFormsGroupsAndLimits) {
     // Negative indices, v/vt/vn forms, a clockwise and a counter-clockwise face, two groups, limits.

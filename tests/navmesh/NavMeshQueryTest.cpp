@@ -6,6 +6,7 @@
 #include "Core/ErrorLog.h"
 #include "Core/NavMesh.h"
 #include "GridMesh.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -13,11 +14,10 @@ using Core::NavMesh;
 using OrloMathLib::Vec3;
 
 /// A flat 100 m square of 10 m cells at y = 0, with a deeper half, and a ramp plus an upper deck beside it.
-class NavMeshQuery : public ::testing::Test {
+class NavMeshQuery : public SeasimTest::QuietLog<> {
 protected:
     void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
+        QuietLog::SetUp();
         NavTest::GridMesh grid;
         grid.prelude = [](int x, int) {
             return x < 5 ? std::string("#nav depth 3\n") : std::string("#nav depth 20\n");

@@ -11,6 +11,7 @@
 #include "Core/Path.h"
 #include "GridMesh.h"
 #include "MeshChecks.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -21,11 +22,10 @@ using OrloMathLib::Vec3;
 
 /// A 400 × 200 m basin of 10 m cells with a wall across it. The wall has a 10 m gap at the bottom, a 40 m
 /// gap at the top, and a shallow strip (2 m) in front of the wide gap.
-class PathSearchTest : public ::testing::Test {
+class PathSearchTest : public SeasimTest::QuietLog<> {
 protected:
     void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
+        QuietLog::SetUp();
         grid.cellsX = 40;
         grid.cellsZ = 20;
         grid.blocked = [](int x, int z) { return x == 20 && z != 1 && (z < 14 || z > 17); };
@@ -275,7 +275,7 @@ TEST_F(PathSearchTest, NodesAreWalkedOneByOneAndReplannedFromTheCurrentPolygon) 
 namespace {
 
 TEST(PathSearchFallback, RegionSearchLeavesTheRegionsWhenTheyDoNotConnectForTheAgent) {
-    Core::ErrorLog::SetEcho(false);
+    SeasimTest::QuietenErrorLog();
     // Region "low" (z < 30) is split by a wall at x 60…70 with a 10 m gap; region "high" above is open.
     NavTest::GridMesh grid;
     grid.cellsX = 12;
@@ -301,7 +301,7 @@ TEST(PathSearchCorridor, CrossingsLieOnTheShortLineWhicheverWayTheChannelIsSaile
     // The generated S-bend channel: the border at the bend's turning point runs across the channel in
     // several edges, and a crossing placed against a neighbour not yet settled lands tens of metres off
     // the short line, on opposite banks for the two directions.
-    Core::ErrorLog::SetEcho(false);
+    SeasimTest::QuietenErrorLog();
     auto mesh = NavMesh::LoadObj(SEASIM_SOURCE_DIR "/scenes/meshes/channel.obj");
     ASSERT_TRUE(mesh);
     const Vec3 south{297.3f, 0.0f, 800.0f};

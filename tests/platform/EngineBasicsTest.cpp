@@ -4,6 +4,7 @@
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
 #include "OrloMathLib/OrloMathLib.h"
+#include "support/QuietLog.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ TEST(EngineClock, SimulatedTimeAdvancesOnlyByFrames) {
 }
 
 TEST(ErrorLog, KeepsLinesAndCountsAssertions) {
-    Core::ErrorLog::SetEcho(false);
-    Core::ErrorLog::Clear();
-    Core::DebugAssert::ResetCount();
+    SeasimTest::QuietenErrorLog();
     ERRLOG("first");
     Core::DebugAssert::Raise("check");
     ASSERT_EQ(1u, Core::ErrorLog::Lines().size());

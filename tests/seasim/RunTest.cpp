@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -40,13 +41,18 @@ TEST(Run, WritesTraceEventsSummaryAndReplay) {
     // Three moving bodies (two ships and the swimmer), sampled at 0, 1, ... 20 s.
     const std::vector<json> trace = JsonLines(ReadFile(folder.Path() / "out/trace.jsonl"));
     ASSERT_EQ(trace.size(), 3u * 21u);
+    const auto halfway = std::find_if(trace.begin(), trace.end(), [](const json& record) {
+        return record["agent"] == "player" && record["t"] == 10.0;
+    });
+    ASSERT_NE(halfway, trace.end()) << "no sample of the player at 10 s";
+    // Halfway along its scripted track from x = -100 to x = 100, facing +x (course 90).
+    EXPECT_NEAR((*halfway)["x"].get<double>(), 0.0, 1e-6);
+    EXPECT_NEAR((*halfway)["heading"][0].get<double>(), 1.0, 1e-6);
+    EXPECT_NEAR((*halfway)["speed"].get<double>(), 10.0, 1e-6);
+    const auto tankerSamples = std::count_if(trace.begin(), trace.end(),
+                                             [](const json& record) { return record["agent"] == "tanker"; });
+    EXPECT_EQ(tankerSamples, 21);
     for (const json& record : trace) {
-        if (record["agent"] == "player" && record["t"] == 10.0) {
-            // Halfway along its scripted track from x = -100 to x = 100, facing +x (course 90).
-            EXPECT_NEAR(record["x"].get<double>(), 0.0, 1e-6);
-            EXPECT_NEAR(record["heading"][0].get<double>(), 1.0, 1e-6);
-            EXPECT_NEAR(record["speed"].get<double>(), 10.0, 1e-6);
-        }
         if (record["agent"] == "tanker") {
             EXPECT_TRUE(record.contains("target_speed")) << "the tanker is an agent with a control";
         }

@@ -4,13 +4,12 @@
 #include "Core/EngineClock.h"
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
+#include "support/QuietLog.h"
 
 namespace SeasimTest {
 
 void WorldFixture::SetUp() {
-    Core::ErrorLog::SetEcho(false);
-    Core::ErrorLog::Clear();
-    Core::DebugAssert::ResetCount();
+    QuietenErrorLog();
     Core::EngineClock::SetMode(Core::EngineClock::Mode::Simulated);
     Core::EngineClock::ResetSimulated();
     Core::EngineRandom::Seed(1);

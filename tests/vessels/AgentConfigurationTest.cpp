@@ -4,19 +4,18 @@
 
 #include "Core/ErrorLog.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "support/QuietLog.h"
 
 namespace {
 
 using CustomEnums::SerializerFlag_Standard;
 
-class AgentConfigurationTest : public ::testing::Test {
+class AgentConfigurationTest : public SeasimTest::QuietLog<> {
 protected:
     void SetUp() override {
-        Core::ErrorLog::SetEcho(false);
-        Core::ErrorLog::Clear();
+        QuietLog::SetUp();
         manager.InitializeKeys();
     }
-    void TearDown() override { Core::ErrorLog::Clear(); }
 
     std::string Exported(AgentConfigurationManager& from) {
         std::string text;

@@ -9,6 +9,7 @@
 #include "Core/ErrorLog.h"
 #include "Core/Scenario.h"
 #include "Core/StaticMeshEntity.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/PathFollower.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/CommandHandler.h"
@@ -26,7 +27,7 @@ constexpr float kLowestScore = std::numeric_limits<float>::lowest();
 
 /// The heading a yaw change has to reach to point along the horizontal offset.
 float YawChangeAlong(const Vec3& offset, float ownYaw) {
-    return VesselGeometry::WrapAngle(std::atan2(offset.z, offset.x) - ownYaw);
+    return HorizontalGeometry::WrapAngle(std::atan2(offset.z, offset.x) - ownYaw);
 }
 
 class CommandHandlerTest : public VesselWorld {
@@ -38,6 +39,9 @@ protected:
         handler = own->GetCommandHandler();
         follower = own->GetVesselPathFollower();
         ASSERT_NE(nullptr, follower);
+        // The speed checks below tell the two apart.
+        ASSERT_GT(PreferredSpeed(), 1.0f);
+        ASSERT_GT(MaxSpeed(), PreferredSpeed());
     }
 
     /// Moves the vessel's object and lets its control measure the new pose.
@@ -52,6 +56,10 @@ protected:
         handler->AddGoal(x, 0.0f, z);
         handler->FollowPath(false);
     }
+
+    /// The speeds of the vessel's physics model that the orders run at.
+    float PreferredSpeed() const { return own->GetTypeRecord()->GetPhysicsModel()->GetPreferredSpeed(); }
+    float MaxSpeed() const { return own->GetTypeRecord()->GetPhysicsModel()->GetMaxSpeed(); }
 
     AIAgentVessel* own = nullptr;
     CommandHandler* handler = nullptr;
@@ -102,7 +110,7 @@ TEST_F(CommandHandlerTest, FacePointPausesAndFullSpeedResumesWhereThePathWas) {
     EXPECT_EQ(walking, follower->GetState());
     EXPECT_EQ(PathFollower::kStart, follower->GetPreviousState());
     EXPECT_EQ(CommandHandler::Command::ApplySpeed, handler->GetCurrentCommand());
-    EXPECT_FLOAT_EQ(15.0f, handler->GetHelperFloating());
+    EXPECT_FLOAT_EQ(MaxSpeed(), handler->GetHelperFloating());
     EXPECT_FALSE(handler->HasDirectAction());
 }
 
@@ -118,7 +126,7 @@ TEST_F(CommandHandlerTest, FacePointAndFaceObjectTurnTowardsTheirTarget) {
         handler->FacePoint(row.point.x, row.point.y, row.point.z);
         const HelmAction action = handler->GetAction();
         EXPECT_NEAR(row.yawChange, action.yawChange, 1e-5f) << row.point.x << " " << row.point.z;
-        EXPECT_FLOAT_EQ(12.0f, action.speed);
+        EXPECT_FLOAT_EQ(PreferredSpeed(), action.speed);
         EXPECT_EQ(kLowestScore, action.score);
     }
 
@@ -232,7 +240,7 @@ TEST_F(CommandHandlerTest, AbandonTurnsAwayAndReturnsToThePathOnceOutside) {
     ASSERT_TRUE(handler->HasDirectAction());
     action = handler->GetAction();
     EXPECT_NEAR(YawChangeAlong({-31.0f, 0.0f, 2.0f}, 0.0f), action.yawChange, 1e-5f);
-    EXPECT_FLOAT_EQ(12.0f, action.speed);
+    EXPECT_FLOAT_EQ(PreferredSpeed(), action.speed);
 
     MoveOwnTo(-500.0f, 0.0f);
     handler->Update();
@@ -249,7 +257,7 @@ TEST_F(CommandHandlerTest, AbandoningAnObjectWithoutAgentTurnsAwayFromItAndEnds)
     ASSERT_TRUE(handler->HasDirectAction());
     const HelmAction action = handler->GetAction();
     EXPECT_NEAR(YawChangeAlong({-50.0f, 0.0f, -20.0f}, 0.0f), action.yawChange, 1e-5f);
-    EXPECT_FLOAT_EQ(12.0f, action.speed);
+    EXPECT_FLOAT_EQ(PreferredSpeed(), action.speed);
 
     MoveOwnTo(-200.0f, 0.0f);
     handler->Update();
@@ -325,7 +333,7 @@ TEST_F(CommandHandlerTest, FullUpdateSteersByTheDirectActionOrElseStops) {
     handler->FacePoint(0.0f, 0.0f, 100.0f);
     ASSERT_TRUE(own->Update(0.1f));
     EXPECT_NEAR(1.5707964f, own->GetControl()->targetYaw, 1e-5f);
-    EXPECT_FLOAT_EQ(12.0f, own->GetControl()->targetSpeed);
+    EXPECT_FLOAT_EQ(PreferredSpeed(), own->GetControl()->targetSpeed);
     EXPECT_NEAR(1.5707964f, own->GetHelm()->GetAction().yawChange, 1e-5f);
 
     // "Follow Path" without a goal: nothing for the helm to steer for, hold course and stop.

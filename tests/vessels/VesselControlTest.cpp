@@ -8,14 +8,14 @@
 #include "CoreHarbor/Ship.h"
 #include "Dynamics/Actor.h"
 #include "Dynamics/ObjectManager.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/AgentConfiguration.h"
-#include "aimain/vessels/VesselGeometry.h"
 #include "vessels/VesselTestWorld.h"
 
 namespace {
 
+using HorizontalGeometry::kPi;
 using OrloMathLib::Vec3;
-using VesselGeometry::kPi;
 using VesselTest::VesselWorld;
 
 constexpr float kDegree = kPi / 180.0f;
@@ -168,7 +168,7 @@ TEST_F(VesselControlTest, ShipFollowsTheTargetItsControlSteers) {
     }
     EXPECT_GT(vessel->GetControl()->speed, 4.0f);
     EXPECT_GT(ship->GetRealPos().x, 20.0);
-    EXPECT_LT(VesselGeometry::HorizontalDistance(ship->GetRawPos(), target->GetRawPos()), 0.01f);
+    EXPECT_LT(HorizontalGeometry::HorizontalDistance(ship->GetRawPos(), target->GetRawPos()), 0.01f);
     EXPECT_NEAR(target->GetRotYPR().x, ship->GetRotYPR().x, 1e-5f);
     EXPECT_NEAR(0.5f, vessel->GetControl()->yaw, 1e-3f);
 }
@@ -212,7 +212,7 @@ TEST_F(VesselControlTest, VesselToldToFaceAPointTurnsTowardsItTheShorterWay) {
         float bearing = 0.0f;
         for (int frame = 0; frame < 1200; ++frame) {
             const Vec3 towards = Vec3{c.point.x - control.position.x, 0.0f, c.point.z - control.position.z};
-            bearing = VesselGeometry::SignedAngle(control.direction, control.side, towards.Normalized());
+            bearing = HorizontalGeometry::SignedAngle(control.direction, control.side, towards.Normalized());
             control.ApplyAction(HelmAction{bearing, 3.0f, 0.0f});
             Step(control, 0.1f);
             turned += control.turnRate * 0.1f;
@@ -293,14 +293,14 @@ TEST_F(VesselControlTest, ScriptedRunStaysWithinTheModelsLimits) {
         ASSERT_LE(control.speed - previousSpeed, model.GetMaxAcceleration() * dt + 1e-5f);
         ASSERT_LE(std::fabs(control.turnRate), model.GetTurnRate(control.speed) + 1e-5f);
         // The object moves along its heading by no more than the speed allows.
-        ASSERT_LE(VesselGeometry::HorizontalDistance(previousPosition, control.position),
+        ASSERT_LE(HorizontalGeometry::HorizontalDistance(previousPosition, control.position),
                   model.GetMaxSpeed() * dt + 1e-4f);
         previousSpeed = control.speed;
         previousPosition = control.position;
     }
     EXPECT_NEAR(12.0f, control.speed, 1e-3f);
     EXPECT_NEAR(2.0f, control.yaw, 0.01f);
-    EXPECT_GT(VesselGeometry::HorizontalDistance(Vec3{}, control.position), 100.0f);
+    EXPECT_GT(HorizontalGeometry::HorizontalDistance(Vec3{}, control.position), 100.0f);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "Core/CoreEngine.h"
 #include "Core/NavMesh.h"
 #include "Core/Path.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/CommandHandler.h"
-#include "aimain/vessels/VesselGeometry.h"
 #include "aimain/vessels/VesselPathFollower.h"
 #include "vessels/VesselTestWorld.h"
 
@@ -77,17 +77,17 @@ protected:
             Core::CoreEngine::Instance().Tick(kDt);
             const Vec3 after = object->GetRealPos().ToVec3();
 
-            const float step = VesselGeometry::HorizontalDistance(before, after);
+            const float step = HorizontalGeometry::HorizontalDistance(before, after);
             voyage.sailed += step;
             voyage.fastest = std::max(voyage.fastest, step / kDt);
             const float turnRate =
-                std::fabs(VesselGeometry::WrapAngle(object->GetRotYPR().x - yawBefore)) / kDt;
+                std::fabs(HorizontalGeometry::WrapAngle(object->GetRotYPR().x - yawBefore)) / kDt;
             voyage.worstTurnExcess =
                 std::max(voyage.worstTurnExcess, turnRate - model->GetTurnRate(vessel->GetControl()->speed));
             voyage.offMeshFrames += IsOnMesh(after) ? 0 : 1;
             for (std::size_t i = 0; i < goals.size(); ++i) {
                 voyage.closest[i] =
-                    std::min(voyage.closest[i], VesselGeometry::HorizontalDistance(after, goals[i]));
+                    std::min(voyage.closest[i], HorizontalGeometry::HorizontalDistance(after, goals[i]));
             }
             if (follower->GetGoalIndex() != voyage.goalOrder.back()) {
                 voyage.goalOrder.push_back(follower->GetGoalIndex());
@@ -110,7 +110,7 @@ protected:
         vessel->GetCommandHandler()->FollowPath(true);
         const VesselPathFollower* follower = vessel->GetVesselPathFollower();
         Core::I3DObject* object = vessel->Get3DObject();
-        const float distance = VesselGeometry::HorizontalDistance(start, goal);
+        const float distance = HorizontalGeometry::HorizontalDistance(start, goal);
         const Vec3 line = (goal - start) * (1.0f / distance);
 
         bool onLine = false;
@@ -129,16 +129,16 @@ protected:
                 onLine = true;
                 joined = after;
             } else if (onLine) {
-                sailedSinceJoined += VesselGeometry::HorizontalDistance(before, after);
+                sailedSinceJoined += HorizontalGeometry::HorizontalDistance(before, after);
                 worstOffLine = std::max(worstOffLine, offLine);
             }
         }
         EXPECT_TRUE(follower->IsLastGoalReached()) << name << " after " << frames << " frames";
         EXPECT_TRUE(onLine) << name;
         if (onLine) {
-            EXPECT_LT(VesselGeometry::HorizontalDistance(start, joined), 0.3f * distance) << name;
+            EXPECT_LT(HorizontalGeometry::HorizontalDistance(start, joined), 0.3f * distance) << name;
             EXPECT_LE(worstOffLine, kOffLine) << name;
-            EXPECT_LE(sailedSinceJoined, 1.01f * VesselGeometry::HorizontalDistance(joined, goal)) << name;
+            EXPECT_LE(sailedSinceJoined, 1.01f * HorizontalGeometry::HorizontalDistance(joined, goal)) << name;
         }
         main->RemoveAgent(vessel);
         vessel = nullptr;
@@ -215,7 +215,7 @@ TEST_F(VesselFollowPathTest, NormalVesselSailsThreeGoalsOnTheMeshWithinItsLimits
     for (const Vec3& goal : goals) {
         ASSERT_TRUE(IsOnMesh(goal)) << goal.z;
     }
-    const Voyage voyage = Sail("vessel", start, VesselGeometry::kHalfPi, goals, 6000);
+    const Voyage voyage = Sail("vessel", start, HorizontalGeometry::kHalfPi, goals, 6000);
 
     EXPECT_TRUE(voyage.lastGoalReached) << "after " << voyage.frames << " frames";
     EXPECT_EQ((std::vector<unsigned>{0, 1, 2}), voyage.goalOrder);
@@ -245,7 +245,7 @@ TEST_F(VesselFollowPathTest, HarbourRoutesAreSailedWithoutDetours) {
         // From the north-west corner round two islands to the inner end of the entrance channel.
         {"liner", {-2300.0f, 0.0f, 1200.0f}, -0.88f, {0.0f, 0.0f, -1600.0f}},
         // Up the harbour into a berth between two piers, on a point where regions meet.
-        {"berth", {0.0f, 0.0f, -1600.0f}, VesselGeometry::kHalfPi, {930.0f, 0.0f, 1400.0f}},
+        {"berth", {0.0f, 0.0f, -1600.0f}, HorizontalGeometry::kHalfPi, {930.0f, 0.0f, 1400.0f}},
     };
     for (const auto& route : routes) {
         Core::Path shortest;
@@ -290,7 +290,7 @@ TEST_F(VesselFollowPathTest, InOpenWaterTheVesselSailsTheStraightLine) {
             main->SetNavMesh(mesh.get());
         }
         for (int direction = 0; direction < 8; ++direction) {
-            const float angle = static_cast<float>(direction) * VesselGeometry::kHalfPi * 0.5f;
+            const float angle = static_cast<float>(direction) * HorizontalGeometry::kHalfPi * 0.5f;
             const Vec3 goal{2500.0f * std::cos(angle), 0.0f, 2500.0f * std::sin(angle)};
             ExpectStraightLeg(meshName + " " + std::to_string(direction * 45) + " deg", {0.0f, 0.0f, 0.0f},
                               0.0f, goal);

@@ -2,46 +2,14 @@
 
 #include <cmath>
 
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselGeometry.h"
 
 namespace {
 
 using OrloMathLib::Vec3;
+using namespace HorizontalGeometry;
 using namespace VesselGeometry;
-
-TEST(VesselGeometry, WrapAngleBringsAnglesIntoOneTurn) {
-    const struct {
-        float angle;
-        float wrapped;
-    } cases[] = {
-        {0.0f, 0.0f},
-        {1.0f, 1.0f},
-        {-1.0f, -1.0f},
-        {kPi + 0.5f, -kPi + 0.5f},
-        {-kPi - 0.5f, kPi - 0.5f},
-        {3.0f * kTwoPi + 0.25f, 0.25f},
-        {-3.0f * kTwoPi - 0.25f, -0.25f},
-        // 20 degrees across the +-180 line: -170 - 170 = -340 becomes +20.
-        {(-170.0f - 170.0f) * kPi / 180.0f, 20.0f * kPi / 180.0f},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.angle);
-        EXPECT_NEAR(c.wrapped, WrapAngle(c.angle), 1e-5f);
-    }
-}
-
-TEST(VesselGeometry, HeadingSideAndSignedAngleAgree) {
-    // Yaw 0 heads along +x; its side (port) is +z; increasing yaw turns towards the side.
-    const Vec3 heading = HeadingOfYaw(0.0f);
-    const Vec3 side = SideOf(heading);
-    EXPECT_NEAR(1.0f, heading.x, 1e-6f);
-    EXPECT_NEAR(1.0f, side.z, 1e-6f);
-    EXPECT_NEAR(1.0f, HeadingOfYaw(kHalfPi).z, 1e-6f);
-    EXPECT_NEAR(kHalfPi, SignedAngle(heading, side, Vec3{0, 0, 1}), 1e-6f);
-    EXPECT_NEAR(-kHalfPi, SignedAngle(heading, side, Vec3{0, 0, -1}), 1e-6f);
-    // A dot product rounded past one gives zero, not NaN.
-    EXPECT_EQ(0.0f, SignedAngle(Vec3{1.0000001f, 0, 0}, side, Vec3{1, 0, 0}));
-}
 
 TEST(VesselGeometry, BoxLayoutOverlapAndCornerDistance) {
     const Vec3 heading = HeadingOfYaw(kHalfPi);  // towards +z
@@ -65,6 +33,25 @@ TEST(VesselGeometry, BoxLayoutOverlapAndCornerDistance) {
     const BoxCorners tilted = LayOutBox(Vec3{10, 0, 10}, diagonal, SideOf(diagonal), 1.0f, 1.0f, 1.0f);
     EXPECT_FALSE(BoxesOverlap(tilted, AxisAlignedBox(8.0f, 8.0f, 8.7f, 8.7f)));
     EXPECT_TRUE(BoxesOverlap(tilted, AxisAlignedBox(8.0f, 8.0f, 9.6f, 9.6f)));
+}
+
+TEST(VesselGeometry, BoxTouchesCircleInsideOrWithinReachOfAnEdge) {
+    const BoxCorners box = AxisAlignedBox(0.0f, 0.0f, 10.0f, 4.0f);
+    const struct {
+        Vec3 centre;
+        float radius;
+        bool touches;
+    } cases[] = {
+        {{5.0f, 0.0f, 2.0f}, 0.5f, true},    // inside, no edge within reach
+        {{5.0f, 0.0f, 7.0f}, 3.0f, true},    // touches the far edge
+        {{5.0f, 0.0f, 7.0f}, 2.9f, false},   // just short of it
+        {{13.0f, 0.0f, 8.0f}, 5.0f, true},   // reaches the corner diagonally
+        {{13.0f, 0.0f, 8.0f}, 4.9f, false},  // beside the corner, out of reach
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        EXPECT_EQ(c.touches, BoxTouchesCircle(box, c.centre, c.radius));
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Core/NavMesh.h"
-#include "aimain/vessels/VesselGeometry.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 
 namespace VesselTest {
 
@@ -41,7 +41,7 @@ Core::NavMesh* StandInNavMesh() {
 }
 
 float ObjectYawForVesselYaw(float vesselYaw) {
-    return vesselYaw - VesselGeometry::kHalfPi;
+    return vesselYaw - HorizontalGeometry::kHalfPi;
 }
 
 void VesselWorld::SetUp() {

@@ -8,6 +8,7 @@
 #include "Core/NavMesh.h"
 #include "Core/StaticMeshEntity.h"
 #include "CoreHarbor/Ship.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/CommandHandler.h"
@@ -19,6 +20,7 @@
 #include "coreframework/serializer/TDataChunkPtr.h"
 
 using OrloMathLib::Vec3;
+using namespace HorizontalGeometry;
 using namespace VesselGeometry;
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Core/ErrorLog.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 
@@ -153,7 +154,7 @@ bool AIMainVessels::IsPointFree(const Vec3& position) const {
         // Without a type record the clearance falls back to its floor.
         const float length = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetLength() : 0.0f;
         const float clearance = std::max(2.0f * length, kMinimumClearance);
-        if (VesselGeometry::HorizontalDistance(agent->GetControl()->position, position) < clearance) {
+        if (HorizontalGeometry::HorizontalDistance(agent->GetControl()->position, position) < clearance) {
             return false;
         }
     }

@@ -11,6 +11,7 @@
 #include "Core/ScenarioSupport.h"
 #include "Core/StaticMeshEntity.h"
 #include "CustomEnums/PathFollowMode.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/PathFollower.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/CommandedVessel.h"
@@ -24,7 +25,10 @@
 
 using CoreFramework::DataChunk;
 using OrloMathLib::Vec3;
-using namespace VesselGeometry;
+using namespace HorizontalGeometry;
+using VesselGeometry::AxisAlignedBox;
+using VesselGeometry::BoxesOverlap;
+using VesselGeometry::BoxTouchesCircle;
 
 namespace {
 
@@ -36,39 +40,6 @@ constexpr float kInsideAreaScale = 1.1f;
 constexpr float kAbandonCloseSpeed = 0.5f;
 /// Points closer than this give no direction to turn to.
 constexpr float kNoDirectionDistance = 1e-4f;
-
-Vec3 Flat(const Vec3& point) {
-    return {point.x, 0.0f, point.z};
-}
-
-/// Horizontal distance from a point to the segment a-b.
-float DistanceToSegment(const Vec3& point, const Vec3& a, const Vec3& b) {
-    const Vec3 segment = Flat(b - a);
-    const Vec3 offset = Flat(point - a);
-    const float lengthSq = segment.LengthSq();
-    const float t = lengthSq > 0.0f ? std::clamp(offset.Dot(segment) / lengthSq, 0.0f, 1.0f) : 0.0f;
-    return (offset - segment * t).Length();
-}
-
-/// True when the convex box and the horizontal circle overlap.
-bool BoxTouchesCircle(const BoxCorners& box, const Vec3& centre, float radius) {
-    bool inside = true;
-    float firstSign = 0.0f;
-    for (std::size_t i = 0; i < box.size(); ++i) {
-        const Vec3& a = box[i];
-        const Vec3& b = box[(i + 1) % box.size()];
-        if (DistanceToSegment(centre, a, b) <= radius) {
-            return true;
-        }
-        const float cross = (b.x - a.x) * (centre.z - a.z) - (b.z - a.z) * (centre.x - a.x);
-        if (firstSign == 0.0f) {
-            firstSign = cross;
-        } else if (cross * firstSign < 0.0f) {
-            inside = false;
-        }
-    }
-    return inside;
-}
 
 /// A whole decimal number, nothing else; false for anything else.
 bool ParseId(const std::string& text, int& id) {

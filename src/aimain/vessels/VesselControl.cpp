@@ -9,12 +9,14 @@
 #include "Dynamics/Actor.h"
 #include "Dynamics/ObjectManager.h"
 #include "Dynamics/Util.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/ControlledVessel.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/VesselType.h"
 
 using OrloMathLib::Vec3;
+using namespace HorizontalGeometry;
 using namespace VesselGeometry;
 
 namespace {

@@ -1,9 +1,12 @@
 #include "aimain/vessels/VesselGeometry.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
+#include "OrloMathLib/HorizontalGeometry.h"
+
+using HorizontalGeometry::DistanceToSegment;
+using HorizontalGeometry::HorizontalDistance;
 using OrloMathLib::Vec3;
 
 namespace VesselGeometry {
@@ -40,28 +43,6 @@ bool HasSeparatingEdge(const BoxCorners& a, const BoxCorners& b) {
 
 }  // namespace
 
-float WrapAngle(float angle) {
-    if (angle > 0.0f) {
-        return std::fmod(angle + kPi, kTwoPi) - kPi;
-    }
-    return std::fmod(angle - kPi, kTwoPi) + kPi;
-}
-
-Vec3 HeadingOfYaw(float yaw) {
-    return {std::cos(yaw), 0.0f, std::sin(yaw)};
-}
-
-Vec3 SideOf(const Vec3& heading) {
-    return {-heading.z, 0.0f, heading.x};
-}
-
-float SignedAngle(const Vec3& heading, const Vec3& side, const Vec3& unitDirection) {
-    // Rounding can push the dot product just past one; acos would give NaN there.
-    const float cosine = std::clamp(heading.Dot(unitDirection), -1.0f, 1.0f);
-    const float angle = std::acos(cosine);
-    return side.Dot(unitDirection) < 0.0f ? -angle : angle;
-}
-
 BoxCorners LayOutBox(const Vec3& centre, const Vec3& heading, const Vec3& side, float ahead, float astern,
                      float halfWidth) {
     const Vec3 fore = heading * ahead;
@@ -86,6 +67,25 @@ bool BoxesOverlap(const BoxCorners& a, const BoxCorners& b) {
     return !HasSeparatingEdge(a, b) && !HasSeparatingEdge(b, a);
 }
 
+bool BoxTouchesCircle(const BoxCorners& box, const Vec3& centre, float radius) {
+    bool inside = true;
+    float firstSign = 0.0f;
+    for (std::size_t i = 0; i < box.size(); ++i) {
+        const Vec3& a = box[i];
+        const Vec3& b = box[(i + 1) % box.size()];
+        if (DistanceToSegment(centre, a, b) <= radius) {
+            return true;
+        }
+        const float cross = (b.x - a.x) * (centre.z - a.z) - (b.z - a.z) * (centre.x - a.x);
+        if (firstSign == 0.0f) {
+            firstSign = cross;
+        } else if (cross * firstSign < 0.0f) {
+            inside = false;
+        }
+    }
+    return inside;
+}
+
 float SmallestCornerDistance(const BoxCorners& a, const BoxCorners& b) {
     float smallest = std::numeric_limits<float>::max();
     for (const Vec3& p : a) {
@@ -94,10 +94,6 @@ float SmallestCornerDistance(const BoxCorners& a, const BoxCorners& b) {
         }
     }
     return smallest;
-}
-
-float HorizontalDistance(const Vec3& a, const Vec3& b) {
-    return (a - b).HorizontalLength();
 }
 
 }  // namespace VesselGeometry

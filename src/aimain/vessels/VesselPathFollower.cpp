@@ -11,12 +11,16 @@
 #include "Core/NavRegion.h"
 #include "Core/Path.h"
 #include "CustomEnums/PathFollowMode.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/DeployArea.h"
 #include "aimain/RADAgent.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/PathVessel.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 
+using HorizontalGeometry::Flat;
+using HorizontalGeometry::HorizontalDistance;
+using HorizontalGeometry::SideOf;
 using OrloMathLib::Vec3;
 
 namespace {
@@ -26,14 +30,6 @@ constexpr float kPassedFrontTolerance = 0.0001f;
 /// Source points closer than this are the same node (the rest of the queue).
 constexpr float kSameNodeTolerance = 0.001f;
 
-Vec3 OnWater(const Vec3& point) {
-    return {point.x, 0.0f, point.z};
-}
-
-float HorizontalDistance(const Vec3& a, const Vec3& b) {
-    return (a - b).HorizontalLength();
-}
-
 /// A goal's node is a point: its gate has no length.
 bool IsGoalGate(const Gate& gate) {
     return HorizontalDistance(gate.endOne, gate.endTwo) <= 0.0f;
@@ -42,8 +38,8 @@ bool IsGoalGate(const Gate& gate) {
 /// The point halfway between a gate's middle and its end on the starboard side of travel.
 Vec3 StarboardHalfPoint(const Gate& gate, const Vec3& travel) {
     const Vec3 middle = (gate.endOne + gate.endTwo) * 0.5f;
-    const Vec3 port{-travel.z, 0.0f, travel.x};
-    const Vec3& starboardEnd = OnWater(gate.endOne - middle).Dot(port) < 0.0f ? gate.endOne : gate.endTwo;
+    const Vec3 port = SideOf(travel);
+    const Vec3& starboardEnd = Flat(gate.endOne - middle).Dot(port) < 0.0f ? gate.endOne : gate.endTwo;
     return (middle + starboardEnd) * 0.5f;
 }
 
@@ -252,7 +248,7 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
         // leg keeps the direction of the one before. A short first leg (a search started on the
         // region's border, the vessel at or just past the node) takes the way on from the vessel.
         if (waypoint.leg >= kSteeringMergeDistance) {
-            waypoint.travel = OnWater(waypoint.sourcePoint - from).Normalized();
+            waypoint.travel = Flat(waypoint.sourcePoint - from).Normalized();
         } else if (!adjustedNodes.empty()) {
             waypoint.travel = adjustedNodes.back().travel;
         } else {
@@ -275,10 +271,10 @@ Vec3 VesselPathFollower::WayOnFrom(const Vec3& position,
                                    const std::vector<const Core::NavEdge*>& upcoming) const {
     for (const Core::NavEdge* node : upcoming) {
         if (HorizontalDistance(node->GetPoint(), position) >= kSteeringMergeDistance) {
-            return OnWater(node->GetPoint() - position).Normalized();
+            return Flat(node->GetPoint() - position).Normalized();
         }
     }
-    return agent != nullptr ? OnWater(agent->GetHeading()).Normalized() : Vec3{};
+    return agent != nullptr ? Flat(agent->GetHeading()).Normalized() : Vec3{};
 }
 
 void VesselPathFollower::SteerWaypoint(std::size_t index) {
@@ -306,9 +302,8 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
         waypoint.channelFlag
             ? (StarboardHalfPoint(crossSection, travel) - waypoint.sourcePoint).Dot(starboard)
             : 0.0f;
-    const float previous = predecessor != nullptr
-                               ? predecessor->starboardShift
-                               : OnWater(GetPosition() - waypoint.sourcePoint).Dot(starboard);
+    const float previous = predecessor != nullptr ? predecessor->starboardShift
+                                                  : Flat(GetPosition() - waypoint.sourcePoint).Dot(starboard);
     const float change = kStarboardShiftPerMetre * waypoint.leg;
     float shift = std::clamp(wanted, previous - change, previous + change);
     shift = std::clamp(shift, -0.5f * HorizontalDistance(crossSection.endTwo, waypoint.sourcePoint),
@@ -343,7 +338,7 @@ void VesselPathFollower::MeasureCrossSection(AdjustedNode& waypoint) const {
     }
     // The width that counts is the water's across the direction of travel: on a mesh whose edges span
     // the channel that is the crossing edge itself, on a finer mesh the edge is only part of it.
-    const Vec3 port{-waypoint.travel.z, 0.0f, waypoint.travel.x};
+    const Vec3 port = SideOf(waypoint.travel);
     const Core::NavPolygon* polygon =
         waypoint.polygon != nullptr ? waypoint.polygon : FindPolygonOf(waypoint.sourcePoint);
     float toPort = ReachAcross(polygon, waypoint.sourcePoint, port, starboardUpperBoundZigZag);
@@ -430,11 +425,11 @@ bool VesselPathFollower::HasPassed(const Gate& gate, const Vec3& reference) cons
     if (agent == nullptr) {
         return false;
     }
-    const Vec3 lookAhead = OnWater(agent->GetPosition() + agent->GetHeading() * kLookAheadDistance);
-    const Vec3 endOne = OnWater(gate.endOne);
-    const Vec3 along = endOne - OnWater(gate.endTwo);
+    const Vec3 lookAhead = Flat(agent->GetPosition() + agent->GetHeading() * kLookAheadDistance);
+    const Vec3 endOne = Flat(gate.endOne);
+    const Vec3 along = endOne - Flat(gate.endTwo);
     const Vec3 aheadSide = (lookAhead - endOne).Cross(along);
-    const Vec3 referenceSide = (OnWater(reference) - endOne).Cross(along);
+    const Vec3 referenceSide = (Flat(reference) - endOne).Cross(along);
     return aheadSide.Dot(referenceSide) > 0.0f;
 }
 

@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "aimain/vessels/helm/HelmGeometry.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/helm/HelmVessel.h"
 #include "aimain/vessels/helm/IvPPiece.h"
 #include "coreframework/DebugRenderer.h"
 
-using HelmGeometry::kPi;
-using HelmGeometry::kTolerance;
-using HelmGeometry::kTwoPi;
+using HorizontalGeometry::kPi;
+using HorizontalGeometry::kTwoPi;
 
 namespace {
 
@@ -78,9 +77,9 @@ void Behavior::AddPiece(float yawLow, float yawHigh, float speedLow, float speed
                         float yawRise, float speedRise) {
     // An interval without width has no slope (the rise would divide by zero).
     const float yawWidth = yawHigh - yawLow;
-    const float yawSlope = std::fabs(yawWidth) < kTolerance ? 0.0f : yawRise / yawWidth;
+    const float yawSlope = std::fabs(yawWidth) < IvPPiece::kTolerance ? 0.0f : yawRise / yawWidth;
     const float speedWidth = speedHigh - speedLow;
-    const float speedSlope = std::fabs(speedWidth) < kTolerance ? 0.0f : speedRise / speedWidth;
+    const float speedSlope = std::fabs(speedWidth) < IvPPiece::kTolerance ? 0.0f : speedRise / speedWidth;
 
     if (yawLow < -kPi && -kPi < yawHigh) {
         AddLinearPiece(-kPi, yawHigh, speedLow, speedHigh, yawSlope, speedSlope,

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/HelmVessel.h"
 #include "aimain/vessels/helm/WaypointQueue.h"
 
-using HelmGeometry::kPi;
-using HelmGeometry::kTwoPi;
+using HorizontalGeometry::kHalfPi;
+using HorizontalGeometry::kPi;
+using HorizontalGeometry::kTwoPi;
 using OrloMathLib::Vec3;
 
 namespace {
 
-constexpr float kHalfPi = kPi * 0.5f;
 /// Windows narrower than this are widened by kWindowWidening on each side.
 constexpr float kNarrowWindow = 1.0f;
 constexpr float kWindowWidening = 0.25f;
@@ -49,9 +49,9 @@ std::optional<GoalWindow> GoalBehavior::ComputeWindow() const {
     const Vec3 side = _vessel->GetSide();
     const Gate& gate = waypoint.gate;
 
-    float a1 = HelmGeometry::RelativeBearing(position, forward, side, gate.endOne);
-    float a2 = HelmGeometry::RelativeBearing(position, forward, side, gate.endTwo);
-    const Vec3 closest = HelmGeometry::ClosestPointOnSegment(gate.endOne, gate.endTwo, position);
+    float a1 = HorizontalGeometry::RelativeBearing(position, forward, side, gate.endOne);
+    float a2 = HorizontalGeometry::RelativeBearing(position, forward, side, gate.endTwo);
+    const Vec3 closest = HorizontalGeometry::ClosestPointOnSegment(position, gate.endOne, gate.endTwo);
     const float gateDistance = (closest - position).HorizontalLength();
 
     // Keep the window through the gate contiguous: on the port side it may reach past +pi, on the
@@ -76,14 +76,14 @@ std::optional<GoalWindow> GoalBehavior::ComputeWindow() const {
     Vec3 crossing;
     float rayParameter = 0.0f;
     if (gateDistance <= kNearGateDistance &&
-        HelmGeometry::RayCrossesSegment(position, forward, gate.endOne, gate.endTwo, crossing,
-                                        rayParameter)) {
+        HorizontalGeometry::RayCrossesSegment(position, forward, gate.endOne, gate.endTwo, crossing,
+                                              rayParameter)) {
         aimPoint = (waypoint.targetPoint + crossing) * 0.5f;
     }
     aimPoint += forward * kAimLead;
 
     // The bearing is in (-pi, pi]; bring it into the window, which may reach past +-pi.
-    float aimAngle = HelmGeometry::RelativeBearing(position, forward, side, aimPoint);
+    float aimAngle = HorizontalGeometry::RelativeBearing(position, forward, side, aimPoint);
     const float middle = (window.lo + window.hi) * 0.5f;
     for (const float shifted : {aimAngle - kTwoPi, aimAngle + kTwoPi}) {
         if (std::fabs(shifted - middle) < std::fabs(aimAngle - middle)) {

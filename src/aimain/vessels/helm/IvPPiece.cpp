@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/helm/Behavior.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "coreframework/DebugRenderer.h"
 
-using HelmGeometry::kPi;
-using HelmGeometry::kTolerance;
+using HorizontalGeometry::kPi;
 
 const IvPPiece NeutralPiece(-kPi, kPi, 0.0f, 100.0f, 0.0f, 0.0f, 0.5f);
 
@@ -59,7 +58,7 @@ void IvPPiece::DebugDraw(CoreFramework::DebugRenderer* renderer, const OrloMathL
 namespace {
 
 float BestOnAxis(float low, float high, float slope) {
-    if (std::fabs(slope) < kTolerance) {
+    if (std::fabs(slope) < IvPPiece::kTolerance) {
         return (low + high) * 0.5f;
     }
     return slope > 0.0f ? high : low;

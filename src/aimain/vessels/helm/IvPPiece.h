@@ -3,7 +3,6 @@
 
 #include "OrloMathLib/OrloMathLib.h"
 #include "aimain/vessels/HelmAction.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 
 class IvPSolver;
 
@@ -14,6 +13,9 @@ class DebugRenderer;
 /// An axis-aligned box of the action space carrying utility yawSlope * yaw + speedSlope * speed + offset.
 class IvPPiece {
 public:
+    /// Widths and slopes below this count as zero; boxes must overlap by more than this to combine.
+    static constexpr float kTolerance = 1e-6f;
+
     IvPPiece(float yawLow_, float yawHigh_, float speedLow_, float speedHigh_, float yawSlope_,
              float speedSlope_, float offset_)
         : yawLow(yawLow_),
@@ -47,7 +49,6 @@ public:
 
     /// True when the boxes overlap by more than 1e-6 on both axes.
     static bool Intersects(const IvPPiece& a, const IvPPiece& b) {
-        using HelmGeometry::kTolerance;
         return b.speedHigh > a.speedLow + kTolerance && a.speedHigh > b.speedLow + kTolerance &&
                b.yawHigh > a.yawLow + kTolerance && a.yawHigh > b.yawLow + kTolerance;
     }

@@ -4,15 +4,15 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/Behavior.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/HelmVessel.h"
 #include "aimain/vessels/helm/IvPPiece.h"
 
-using HelmGeometry::kPi;
-using HelmGeometry::kTwoPi;
+using HorizontalGeometry::kPi;
+using HorizontalGeometry::kTwoPi;
 
 namespace {
 
@@ -77,13 +77,7 @@ void IvPSolver::PrepareSolve() {
     if (_collector != nullptr) {
         _collector->ClearPieces();
     }
-    float previousYaw = _vessel->GetTargetYaw() - _vessel->GetYaw();
-    if (previousYaw < -kPi) {
-        previousYaw += kTwoPi;
-    } else if (previousYaw > kPi) {
-        previousYaw -= kTwoPi;
-    }
-    _previousYaw = previousYaw;
+    _previousYaw = HorizontalGeometry::WrapByOneTurn(_vessel->GetTargetYaw() - _vessel->GetYaw());
     _previousSpeed = _bestSpeed;
     _previousScore = -1.0f;
     _bestYaw = 0.0f;
@@ -135,7 +129,7 @@ void IvPSolver::Expand(const Behavior& behaviour, const IvPPiece& combined, int 
     // order of their low yaw stop at the first that starts beyond the box (so do all after it).
     const bool yawOrdered = static_cast<std::size_t>(index) < _yawOrdered.size() && _yawOrdered[index];
     for (const IvPPiece* piece : behaviour.GetPieces()) {
-        if (yawOrdered && !(combined.yawHigh > piece->yawLow + HelmGeometry::kTolerance)) {
+        if (yawOrdered && !(combined.yawHigh > piece->yawLow + IvPPiece::kTolerance)) {
             break;
         }
         if (IvPPiece::Intersects(combined, *piece)) {

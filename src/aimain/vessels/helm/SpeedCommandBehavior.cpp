@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
-#include "aimain/vessels/helm/HelmGeometry.h"
 #include "aimain/vessels/helm/HelmVessel.h"
 #include "aimain/vessels/helm/IllegalActionIvPPiece.h"
 
-using HelmGeometry::kPi;
+using HorizontalGeometry::kPi;
 
 SpeedCommandBehavior::SpeedCommandBehavior(HelmVessel* vessel, float commandedSpeed)
     : Behavior(vessel), _commandedSpeed(commandedSpeed) {
