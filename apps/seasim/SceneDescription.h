@@ -42,6 +42,18 @@ struct ObjectSize {
     double height = 0.0;
 };
 
+/// A ship's physics-model figures as its host would set them; a value below zero keeps the model's own.
+struct HandlingSpec {
+    double maxSpeed = -1.0;
+    double preferredSpeed = -1.0;
+    double acceleration = -1.0;
+    double deceleration = -1.0;
+    double peakSpeed = -1.0;
+    double turnRateAtRest = -1.0;
+    double turnRateAtPeak = -1.0;
+    double turnRateAtMaxSpeed = -1.0;
+};
+
 /// One timed pose of a scripted track.
 struct TrackPose {
     double t = 0.0;
@@ -62,6 +74,8 @@ struct ObjectSpec {
     std::string vesselClass;
     /// Dynamics actor parameters ("SpeedOverGround", "Damage"); a ship without them has no actor.
     std::optional<std::map<std::string, double>> dynamics;
+    /// Physics-model figures handed to the ship's vessel agent.
+    std::optional<HandlingSpec> handling;
     std::string entityName;
     std::vector<TrackPose> track;
     std::string jsonPath;

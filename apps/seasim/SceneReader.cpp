@@ -146,7 +146,7 @@ private:
 
     void ReadObject(const JsonCursor& object) {
         object.RequireObject({"name", "kind", "position", "course_deg", "yaw", "size", "scenario_id", "class",
-                              "dynamics", "entity_name", "track"});
+                              "dynamics", "handling", "entity_name", "track"});
         ObjectSpec described;
         described.jsonPath = object.Path();
         const JsonCursor name = object.Field("name");
@@ -202,6 +202,12 @@ private:
             }
             described.dynamics = parameters;
         }
+        if (const auto handling = object.OptionalField("handling")) {
+            if (described.kind != ObjectKind::Ship) {
+                handling->Fail("handling figures only on a ship");
+            }
+            described.handling = ReadHandling(*handling);
+        }
         if (const auto entityName = object.OptionalField("entity_name")) {
             if (described.kind != ObjectKind::Entity) {
                 entityName->Fail("an entity name only on an entity");
@@ -214,6 +220,27 @@ private:
             ReadTrack(*track, described);
         }
         _scene.objects.push_back(described);
+    }
+
+    static HandlingSpec ReadHandling(const JsonCursor& handling) {
+        handling.RequireObject({"max_speed", "preferred_speed", "acceleration", "deceleration", "peak_speed",
+                                "turn_rate_at_rest", "turn_rate_at_peak", "turn_rate_at_max_speed"});
+        HandlingSpec result;
+        const std::pair<const char*, double*> fields[] = {
+            {"max_speed", &result.maxSpeed},
+            {"preferred_speed", &result.preferredSpeed},
+            {"acceleration", &result.acceleration},
+            {"deceleration", &result.deceleration},
+            {"peak_speed", &result.peakSpeed},
+            {"turn_rate_at_rest", &result.turnRateAtRest},
+            {"turn_rate_at_peak", &result.turnRateAtPeak},
+            {"turn_rate_at_max_speed", &result.turnRateAtMaxSpeed}};
+        for (const auto& [key, value] : fields) {
+            if (const auto field = handling.OptionalField(key)) {
+                *value = field->PositiveNumber(true);
+            }
+        }
+        return result;
     }
 
     static ObjectSize ReadSize(const JsonCursor& size) {
