@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/NavMesh.h"
 #include "Core/StaticMeshEntity.h"
 #include "EventJournal.h"
 #include "HullBox.h"
@@ -158,6 +159,17 @@ int RunRecorder::TextIndex(const std::string& text) {
     return it->second;
 }
 
+/// True when some mesh of the scene holds the point, seen from above.
+static bool OnAnyMesh(const SceneWorld& world, const OrloMathLib::Vec3d& position) {
+    const OrloMathLib::Vec3 point(static_cast<float>(position.x), 0.0f, static_cast<float>(position.z));
+    for (const auto& [name, mesh] : world.Meshes()) {
+        if (mesh->FindPolygon(point, -1.0f) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void RunRecorder::Sample(double t) {
     for (TracedBody& body : _bodies) {
         const OrloMathLib::Vec3d position = body.object->GetRealPos();
@@ -184,6 +196,9 @@ void RunRecorder::Sample(double t) {
             sample.goals = view.goals;
         }
         body.samples.push_back(sample);
+        if (body.isVessel && !_world.Meshes().empty() && !OnAnyMesh(_world, position)) {
+            ++_offMeshSamples;
+        }
 
         nlohmann::ordered_json record;
         record["t"] = sample.t;

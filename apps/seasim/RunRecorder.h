@@ -71,6 +71,8 @@ public:
 
     const std::vector<TracedBody>& Bodies() const { return _bodies; }
     long HullOverlaps() const { return _hullOverlaps; }
+    /// Vessel samples whose position lies on none of the scene's meshes.
+    long OffMeshSamples() const { return _offMeshSamples; }
     const std::string& TraceText() const { return _trace; }
     /// Texts the samples' command and state indexes point into.
     const std::vector<std::string>& Texts() const { return _texts; }
@@ -85,6 +87,7 @@ private:
     std::vector<TracedBody> _bodies;
     std::set<std::pair<std::size_t, std::size_t>> _overlapping;
     long _hullOverlaps = 0;
+    long _offMeshSamples = 0;
     std::string _trace;
     std::vector<std::string> _texts;
     std::map<std::string, int> _textIndexes;

@@ -132,6 +132,20 @@ struct OrderSpec {
     std::string jsonPath;
 };
 
+/// An encounter the run must have had: one vessel giving way to another, optionally under a named
+/// rule, turning to a side, with the other's decision and a least closest approach.
+struct EncounterExpectation {
+    std::string giveWay;
+    std::string to;
+    std::string rule;
+    /// "starboard" or "port"; empty: not checked.
+    std::string turn;
+    /// The other vessel's decision, "stand_on" or "give_way"; empty: not checked.
+    std::string other;
+    double minClosest = -1.0;
+    std::string jsonPath;
+};
+
 /// Checks made after the run.
 struct Expectations {
     std::optional<long> hullOverlaps;
@@ -139,6 +153,8 @@ struct Expectations {
     std::map<std::string, long> goalsReached;
     std::map<std::string, std::vector<std::string>> events;
     std::map<std::string, double> minDistance;
+    std::optional<long> offMeshSamples;
+    std::vector<EncounterExpectation> encounters;
 };
 
 /// A whole scene file.

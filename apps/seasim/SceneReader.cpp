@@ -413,7 +413,8 @@ private:
     }
 
     void ReadExpectations(const JsonCursor& expect) {
-        expect.RequireObject({"hull_overlaps", "error_log_lines", "goals_reached", "events", "min_distance"});
+        expect.RequireObject({"hull_overlaps", "error_log_lines", "goals_reached", "events", "min_distance",
+                              "off_mesh_samples", "encounters"});
         Expectations& result = _scene.expect;
         if (const auto overlaps = expect.OptionalField("hull_overlaps")) {
             result.hullOverlaps = overlaps->Integer(0, 1000000000L);
@@ -442,6 +443,39 @@ private:
                 result.minDistance[agent] = distance.PositiveNumber(true);
             }
         }
+        if (const auto offMesh = expect.OptionalField("off_mesh_samples")) {
+            result.offMeshSamples = offMesh->Integer(0, 1000000000L);
+        }
+        if (const auto encounters = expect.OptionalField("encounters")) {
+            for (const JsonCursor& encounter : encounters->Elements()) {
+                encounter.RequireObject({"give_way", "to", "rule", "turn", "other", "min_closest"});
+                EncounterExpectation expected;
+                expected.jsonPath = encounter.Path();
+                expected.giveWay = ObjectName(encounter.Field("give_way"));
+                expected.to = ObjectName(encounter.Field("to"));
+                if (const auto rule = encounter.OptionalField("rule")) {
+                    expected.rule = rule->NonEmptyString();
+                }
+                if (const auto turn = encounter.OptionalField("turn")) {
+                    expected.turn = turn->OneOf({"starboard", "port"}, "a side");
+                }
+                if (const auto other = encounter.OptionalField("other")) {
+                    expected.other = other->OneOf({"stand_on", "give_way"}, "a decision");
+                }
+                if (const auto closest = encounter.OptionalField("min_closest")) {
+                    expected.minClosest = closest->PositiveNumber(true);
+                }
+                result.encounters.push_back(expected);
+            }
+        }
+    }
+
+    std::string ObjectName(const JsonCursor& name) const {
+        const std::string& text = name.NonEmptyString();
+        if (!_scene.FindObject(text)) {
+            name.Fail("the name of an object of the scene");
+        }
+        return text;
     }
 
     static void CheckAgentKey(const JsonCursor& table, const std::string& key) {
