@@ -71,9 +71,19 @@ void ColregBehavior::UpdatePieces() {
     }
 }
 
-void ColregBehavior::OtherHullSector(float& low, float& high) const {
+void ColregBehavior::SectorOf(const VesselGeometry::BoxCorners& box, const Vec3& centre, float& low,
+                              float& high) const {
+    // Bearings are taken from the own centre: the other hull grows by what the own hull needs beside it,
+    // or a long hull passing the sector's edge would still sweep into it.
+    const VesselGeometry::BoxCorners ownHull = _participant->agent->GetHullBox();
+    const float ownWidth = VesselGeometry::HorizontalDistance(ownHull[0], ownHull[1]);
+    const float margin = 0.5f * ownWidth + 0.1f * _participant->agent->GetLength();
     EncounterGeometry::BearingSector(_vessel->GetPosition(), _vessel->GetForward(), _vessel->GetSide(),
-                                     _otherAgent->GetHullBox(), _otherAgent->GetPosition(), low, high);
+                                     EncounterGeometry::Inflated(box, margin), centre, low, high);
+}
+
+void ColregBehavior::OtherHullSector(float& low, float& high) const {
+    SectorOf(_otherAgent->GetHullBox(), _otherAgent->GetPosition(), low, high);
 }
 
 void ColregBehavior::AddGiveWayPieces(float low, float high, float portValue, float portRise) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "aimain/vessels/VesselGeometry.h"
 #include "aimain/vessels/helm/Behavior.h"
 
 class Colreg;
@@ -34,7 +35,11 @@ public:
     float GetPreferredSpeed() const { return _preferredSpeed; }
 
 protected:
-    /// Bearing sector [low, high] of the other vessel's hull corners seen from the own vessel.
+    /// Bearing sector [low, high] of a rectangle's corners seen from the own vessel, the rectangle grown
+    /// by the room the own hull needs beside it (half its width and a tenth of its length).
+    void SectorOf(const VesselGeometry::BoxCorners& box, const OrloMathLib::Vec3& centre, float& low,
+                  float& high) const;
+    /// The sector of the other vessel's hull.
     void OtherHullSector(float& low, float& high) const;
     /// Give-way pieces around the sector [low, high] (already widened), for head-on and overtaking:
     /// starboard of the sector scores 1.0, port of it portValue; the port edge rises by portRise.

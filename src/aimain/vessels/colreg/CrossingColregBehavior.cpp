@@ -20,8 +20,7 @@ void CrossingColregBehavior::ComputePieces() {
     const VesselGeometry::BoxCorners& area = _participant->encounter->collisionArea;
     float areaLow = 0.0f;
     float areaHigh = 0.0f;
-    EncounterGeometry::BearingSector(_vessel->GetPosition(), _vessel->GetForward(), _vessel->GetSide(), area,
-                                     EncounterGeometry::CentreOf(area), areaLow, areaHigh);
+    SectorOf(area, EncounterGeometry::CentreOf(area), areaLow, areaHigh);
     const float low = std::min(hullLow, areaLow) - 0.25f;
     const float high = std::max(hullHigh, areaHigh) + 0.25f;
     const float maxSpeed = _vessel->GetMaxSpeed();

@@ -149,6 +149,19 @@ float RectangleDistance(const BoxCorners& a, const BoxCorners& b) {
     return nearest;
 }
 
+BoxCorners Inflated(const BoxCorners& box, float margin) {
+    const Vec3 centre = CentreOf(box);
+    const Vec3 alongOne = (box[1] - box[0]).Normalized();
+    const Vec3 alongTwo = (box[3] - box[0]).Normalized();
+    BoxCorners grown = box;
+    for (Vec3& corner : grown) {
+        const Vec3 out = corner - centre;
+        corner = corner + alongOne * (out.Dot(alongOne) < 0.0f ? -margin : margin) +
+                 alongTwo * (out.Dot(alongTwo) < 0.0f ? -margin : margin);
+    }
+    return grown;
+}
+
 Vec3 CentreOf(const BoxCorners& box) {
     return (box[0] + box[1] + box[2] + box[3]) * 0.25f;
 }

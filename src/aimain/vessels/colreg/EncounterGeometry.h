@@ -51,6 +51,8 @@ bool WhollyBeyond(const VesselGeometry::BoxCorners& box, const OrloMathLib::Vec3
                   const OrloMathLib::Vec3& direction);
 /// Smallest horizontal distance between two rectangles; 0 when they overlap.
 float RectangleDistance(const VesselGeometry::BoxCorners& a, const VesselGeometry::BoxCorners& b);
+/// The rectangle grown by margin on every side.
+VesselGeometry::BoxCorners Inflated(const VesselGeometry::BoxCorners& box, float margin);
 /// Centre of a rectangle.
 OrloMathLib::Vec3 CentreOf(const VesselGeometry::BoxCorners& box);
 

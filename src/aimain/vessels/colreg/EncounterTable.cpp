@@ -252,7 +252,8 @@ bool EncounterTable::IsResolved(const Encounter& encounter, const CollisionPredi
             // Ends once the two have passed each other, not while they still close.
             return !prediction.hit && PassedAbeam(first, second);
         case RelativeBearingClass::Crossing:
-            return BothBehind(first, second);
+            // Centres behind each other while the hulls are still on a collision course is not yet clear.
+            return !prediction.hit && BothBehind(first, second);
         case RelativeBearingClass::Overtaking:
             return !prediction.hit && OvertakingDone(first, second);
         case RelativeBearingClass::Overtaken:
