@@ -66,11 +66,11 @@ struct BenchVessel {
 
         solver = std::make_unique<IvPSolver>(&vessel);
         solver->BuildBehaviours();
-        solver->AddBehaviour(new FixedPiecesBehavior(
+        solver->AddBehaviour(std::make_unique<FixedPiecesBehavior>(
             &vessel, [turn](Behavior& b) { BuildFan(b, turn); }, true));
         solver->AddBehaviour(
-            new FixedPiecesBehavior(&vessel, [turn](Behavior& b) { BuildManoeuvre(b, turn); }));
-        solver->AddBehaviour(new SpeedCommandBehavior(&vessel, 8.0f));
+            std::make_unique<FixedPiecesBehavior>(&vessel, [turn](Behavior& b) { BuildManoeuvre(b, turn); }));
+        solver->AddBehaviour(std::make_unique<SpeedCommandBehavior>(&vessel, 8.0f));
     }
 
     FakeHelmVessel vessel;
@@ -93,7 +93,7 @@ void BM_HelmSolveGoalAndSpeedOnly(benchmark::State& state) {
         {{{100.0f, 0.0f, -20.0f}, {100.0f, 0.0f, 20.0f}}, {100.0f, 0.0f, 0.0f}, false});
     IvPSolver solver(&vessel);
     solver.BuildBehaviours();
-    solver.AddBehaviour(new SpeedCommandBehavior(&vessel, 8.0f));
+    solver.AddBehaviour(std::make_unique<SpeedCommandBehavior>(&vessel, 8.0f));
     for (auto _ : state) {
         solver.Solve();
         benchmark::DoNotOptimize(solver.GetAction());

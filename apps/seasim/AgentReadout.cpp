@@ -21,27 +21,36 @@ bool AgentReadout::ReadAgent(Core::I3DObject* object, AgentView& view) const {
         }
         view.present = true;
         view.main = main->GetName();
+        view.mesh = main->GetNavMesh();
         if (const auto* vessel = dynamic_cast<const AIAgentVessel*>(agent)) {
-            if (vessel->configuration) {
-                view.configuration =
-                    std::to_string(vessel->configuration->GetId()) + " " + vessel->configuration->GetName();
+            if (vessel->GetConfiguration()) {
+                view.configuration = std::to_string(vessel->GetConfiguration()->GetId()) + " " +
+                                     vessel->GetConfiguration()->GetName();
             }
-            if (vessel->typeRecord) {
-                view.vesselClass = vessel->typeRecord->GetVesselClassText();
+            if (vessel->GetTypeRecord()) {
+                view.vesselClass = vessel->GetTypeRecord()->GetVesselClassText();
             }
             if (const auto* follower = dynamic_cast<const VesselPathFollower*>(vessel->GetPathFollower())) {
                 view.state = PathFollower::GetStateName(follower->GetState());
                 view.goal = static_cast<int>(follower->GetGoalIndex());
                 view.goals = static_cast<int>(follower->GetGlobalGoals().size());
                 view.atGoal = follower->GetState() == PathFollower::kError;
+                const int state = follower->GetState();
+                // "Reached" heads for the next region's entry, the goal itself after the last region.
+                view.following = state == PathFollower::kPathFind ||
+                                 state == PathFollower::kMoveThroughRegion ||
+                                 state == PathFollower::kMoveToGoal || state == PathFollower::kReached;
+                if (state != PathFollower::kPathFind && view.following) {
+                    view.plannedWay = follower->GetPlannedWay();
+                }
             }
-            if (vessel->commandHandler) {
-                view.command = vessel->commandHandler->GetCommandName();
+            if (vessel->GetCommandHandler()) {
+                view.command = vessel->GetCommandHandler()->GetCommandName();
             }
-            if (vessel->control) {
+            if (vessel->GetControl()) {
                 view.hasControl = true;
-                view.speed = vessel->control->speed;
-                view.targetSpeed = vessel->control->targetSpeed;
+                view.speed = vessel->GetControl()->speed;
+                view.targetSpeed = vessel->GetControl()->targetSpeed;
             }
         }
         return true;

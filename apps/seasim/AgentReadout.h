@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "OrloMathLib/OrloMathLib.h"
+
 class AIMainBase;
 
 namespace Core {
 class I3DObject;
-}
+class NavMesh;
+}  // namespace Core
 
 namespace Seasim {
 
@@ -27,6 +30,13 @@ struct AgentView {
     int goals = -1;
     /// The path follower has just arrived at its current goal (and moves on at its next update).
     bool atGoal = false;
+    /// The path follower is on its way to a goal (searching, walking a region's path, heading for a region
+    /// entry or the goal).
+    bool following = false;
+    /// The way ahead as the follower planned it (current node first, goal last); empty while it searches.
+    std::vector<OrloMathLib::Vec3> plannedWay;
+    /// The navigation mesh of the agent's main (null when it has none).
+    const Core::NavMesh* mesh = nullptr;
 };
 
 /// Finds the agent attached to a scene object in the script's AI mains and reads it.

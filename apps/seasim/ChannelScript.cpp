@@ -19,6 +19,7 @@
 #include "SceneWorld.h"
 #include "aimain/AIMainBase.h"
 #include "main/Aco_AIMainCC.h"
+#include "main/LinkKind.h"
 
 namespace Seasim {
 namespace {
@@ -56,31 +57,35 @@ std::string Quoted(const std::vector<std::string>& names) {
     return text;
 }
 
-/// What a link of a type takes, for messages.
-std::string LinkExpectation(const std::string& typeName, bool reads) {
+/// What a link of a kind takes, for messages.
+std::string LinkExpectation(LinkKind kind, bool reads) {
     if (!reads) {
-        return typeName == "Generic" ? "a list of steps run when the trigger fires"
-                                     : "a $variable the command writes into";
+        return kind == LinkKind::Generic ? "a list of steps run when the trigger fires"
+                                         : "a $variable the command writes into";
     }
-    if (typeName == "CoreRef") {
-        return "an object, mesh or scenario name or a $variable";
+    switch (kind) {
+        case LinkKind::CoreRef:
+            return "an object, mesh or scenario name or a $variable";
+        case LinkKind::CustomEnum:
+            return "an enumeration key or number, or a $variable";
+        case LinkKind::Value:
+            return "a number or a $variable";
+        case LinkKind::String:
+            return "a string";
+        case LinkKind::Vector:
+            return "a vector [x, y, z] of three numbers";
+        case LinkKind::AIMainCC:
+            return "a $variable written by the listening step";
+        case LinkKind::Generic:
+            break;
     }
-    if (typeName == "CustomEnum") {
-        return "an enumeration key or number, or a $variable";
-    }
-    if (typeName == "Value") {
-        return "a number or a $variable";
-    }
-    if (typeName == "String") {
-        return "a string";
-    }
-    if (typeName == "Vector") {
-        return "a vector [x, y, z] of three numbers";
-    }
-    if (typeName == "AIMainCC") {
-        return "a $variable written by the listening step";
-    }
-    return "a value of type " + typeName;
+    return std::string("a value of type ") + LinkTypeName(kind);
+}
+
+/// The kind of channel a written link leaves in its variable: references and enumerations as they are,
+/// everything else as a number.
+LinkKind VariableKind(LinkKind kind) {
+    return kind == LinkKind::CoreRef || kind == LinkKind::CustomEnum ? kind : LinkKind::Value;
 }
 
 }  // namespace
@@ -88,7 +93,7 @@ std::string LinkExpectation(const std::string& typeName, bool reads) {
 /// A child channel a command writes, under the name later steps use.
 struct ChannelScript::Variable {
     A3d_Channel* channel = nullptr;
-    std::string typeName;
+    LinkKind kind = LinkKind::Value;
     /// The command channel whose link wrote it.
     Aco_AIMainCC* writer = nullptr;
     std::string boundAt;
@@ -141,7 +146,7 @@ bool ChannelScript::Bind(const SceneDescription& scene, SceneError& error) {
         _steps = BindSteps(scene.script);
         auto requireAgent = [this](const std::string& variable, const std::string& path) {
             const auto it = _variables.find(variable);
-            if (it == _variables.end() || it->second->typeName != "CoreRef") {
+            if (it == _variables.end() || it->second->kind != LinkKind::CoreRef) {
                 throw SceneError{
                     _file, path,
                     "a $variable that a script step binds to an agent (\"" + variable + "\" is not bound)"};
@@ -175,7 +180,7 @@ std::vector<ChannelScript::BoundStep> ChannelScript::BindSteps(const std::vector
                 break;
             case StepKind::Import: {
                 const auto it = _variables.find(step.importTarget);
-                if (it == _variables.end() || it->second->typeName != "CoreRef") {
+                if (it == _variables.end() || it->second->kind != LinkKind::CoreRef) {
                     throw SceneError{_file, step.jsonPath + ".import",
                                      "a $variable bound by an earlier step to an AI main or agent (\"" +
                                          step.importTarget + "\" is not bound)"};
@@ -236,16 +241,21 @@ ChannelScript::BoundStep ChannelScript::BindCommand(const ScriptStep& step) {
                              "a link of \"" + step.command + "\": " + Quoted(linkNames)};
         }
         const ChildCreation& link = mode->Children[index];
-        BindLink(step, bound, index, linkName, link.typeName, link.direction == 1);
+        LinkKind kind = LinkKind::Value;
+        if (!LinkKindOfTypeName(link.typeName, kind)) {
+            throw SceneError{_file, step.jsonPath + ".links." + linkName,
+                             std::string("a link of a known type (\"") + link.typeName + "\" is none)"};
+        }
+        BindLink(step, bound, index, linkName, kind, link.direction == 1);
     }
     return bound;
 }
 
 void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned linkIndex,
-                             const std::string& linkName, const std::string& typeName, bool reads) {
+                             const std::string& linkName, LinkKind kind, bool reads) {
     const std::string path = step.jsonPath + ".links." + linkName;
     const nlohmann::json& value = step.links.at(linkName);
-    const std::string expected = LinkExpectation(typeName, reads);
+    const std::string expected = LinkExpectation(kind, reads);
     auto fail = [&](const std::string& what) -> SceneError {
         std::string shown = value.dump();
         if (shown.size() > 60) {
@@ -255,7 +265,7 @@ void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned 
     };
 
     if (!reads) {
-        if (typeName == "Generic") {
+        if (kind == LinkKind::Generic) {
             if (!value.is_array()) {
                 throw fail(expected);
             }
@@ -272,11 +282,11 @@ void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned 
         }
         const std::string name = value.get<std::string>();
         A3d_Channel* child = nullptr;
-        if (typeName == "CoreRef") {
+        if (kind == LinkKind::CoreRef) {
             auto* ref = Own<Aco_CoreRef>();
             bound.referenceOutputs.push_back(ref);
             child = ref;
-        } else if (typeName == "CustomEnum") {
+        } else if (kind == LinkKind::CustomEnum) {
             child = Own<Aco_CustomEnum>();
         } else {
             child = Own<Aco_FloatChannel>();
@@ -284,7 +294,7 @@ void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned 
         bound.channel->LinkChild(linkIndex, child);
         auto variable = std::make_unique<Variable>();
         variable->channel = child;
-        variable->typeName = typeName == "CoreRef" || typeName == "CustomEnum" ? typeName : "Value";
+        variable->kind = VariableKind(kind);
         variable->writer = bound.channel;
         variable->boundAt = path;
         _variables[name] = std::move(variable);
@@ -299,20 +309,19 @@ void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned 
             throw fail(expected + "; \"" + name + "\" is not bound by an earlier step");
         }
         Variable& variable = *it->second;
-        if (typeName == "AIMainCC") {
+        if (kind == LinkKind::AIMainCC) {
             bound.channel->LinkChild(linkIndex, variable.writer);
             return;
         }
-        const std::string wanted = typeName == "CoreRef" || typeName == "CustomEnum" ? typeName : "Value";
-        if (variable.typeName != wanted) {
-            throw fail(expected + "; \"" + name + "\" holds a " + variable.typeName + ", bound at " +
-                       variable.boundAt);
+        if (variable.kind != VariableKind(kind)) {
+            throw fail(expected + "; \"" + name + "\" holds a " + LinkTypeName(variable.kind) +
+                       ", bound at " + variable.boundAt);
         }
         bound.channel->LinkChild(linkIndex, variable.channel);
         return;
     }
     A3d_Channel* child = nullptr;
-    if (typeName == "CoreRef") {
+    if (kind == LinkKind::CoreRef) {
         if (!value.is_string()) {
             throw fail(expected);
         }
@@ -329,7 +338,7 @@ void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned 
             throw fail(expected + "; no object, mesh or scenario is called \"" + name + "\"");
         }
         child = Own<Aco_CoreRef>(ref);
-    } else if (typeName == "CustomEnum") {
+    } else if (kind == LinkKind::CustomEnum) {
         const std::vector<std::string> keys = EnumerationKeys(linkName);
         float number = 0.0f;
         if (value.is_number()) {
@@ -349,19 +358,19 @@ void ChannelScript::BindLink(const ScriptStep& step, BoundStep& bound, unsigned 
                                     : "an enumeration key: " + Quoted(keys));
         }
         child = Own<Aco_CustomEnum>(number, CustomEnumMode::AIMainType);
-    } else if (typeName == "Value") {
+    } else if (kind == LinkKind::Value) {
         if (!value.is_number()) {
             throw fail(expected);
         }
         auto* number = Own<Aco_FloatChannel>();
         number->SetFloat(value.get<float>());
         child = number;
-    } else if (typeName == "String") {
+    } else if (kind == LinkKind::String) {
         if (!value.is_string()) {
             throw fail(expected);
         }
         child = Own<Aco_StringChannel>(value.get<std::string>());
-    } else if (typeName == "Vector") {
+    } else if (kind == LinkKind::Vector) {
         if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() ||
             !value[2].is_number()) {
             throw fail(expected);
@@ -406,7 +415,8 @@ int ChannelScript::RunStep(const BoundStep& bound) {
             bound.importTarget->channel ? static_cast<Aco_CoreRef*>(bound.importTarget->channel)->GetRef()
                                         : nullptr);
         std::string text = step.text;
-        code = entity ? entity->Import(kSerializerFlagStandard, text) : 106;
+        code = entity ? entity->Import(kSerializerFlagStandard, text)
+                      : static_cast<int>(Aco_AIMainCC::Result::LinkInvalid);
         record["import"] = step.importTarget;
         if (!step.textFile.empty()) {
             record["text_file"] = step.textFile;
@@ -439,7 +449,7 @@ void ChannelScript::RecordOutputs(const BoundStep& step) {
 
 Core::RefSupport* ChannelScript::GetReference(const std::string& variable) const {
     const auto it = _variables.find(variable);
-    if (it == _variables.end() || it->second->typeName != "CoreRef") {
+    if (it == _variables.end() || it->second->kind != LinkKind::CoreRef) {
         return nullptr;
     }
     return static_cast<Aco_CoreRef*>(it->second->channel)->GetRef();

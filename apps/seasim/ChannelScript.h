@@ -10,6 +10,7 @@
 
 #include "SceneDescription.h"
 #include "SceneError.h"
+#include "main/LinkKind.h"
 
 class A3d_Channel;
 class AIMainBase;
@@ -56,9 +57,7 @@ private:
     std::vector<BoundStep> BindSteps(const std::vector<ScriptStep>& steps);
     BoundStep BindCommand(const ScriptStep& step);
     void BindLink(const ScriptStep& step, BoundStep& bound, unsigned linkIndex, const std::string& linkName,
-                  const std::string& typeName, bool reads);
-    A3d_Channel* InputChannel(const ScriptStep& step, const std::string& linkName,
-                              const std::string& typeName);
+                  LinkKind kind, bool reads);
     int RunSteps(const std::vector<BoundStep>& steps);
     int RunStep(const BoundStep& step);
     void RecordOutputs(const BoundStep& step);

@@ -165,13 +165,13 @@ void EncounterWatcher::UpdatePairs(const std::vector<AIMainBase*>& mains, std::s
                 record["agents"] = {pair.first, pair.second};
                 const AIAgentVessel* first = pair.first == name ? vessel : partner;
                 const AIAgentVessel* second = first == vessel ? partner : vessel;
-                if (first->control && second->control) {
+                if (first->GetControl() && second->GetControl()) {
                     record["bearings"] = {
-                        JsonNumbers::Measure(RelativeBearing(*first->control, *second->control)),
-                        JsonNumbers::Measure(RelativeBearing(*second->control, *first->control))};
+                        JsonNumbers::Measure(RelativeBearing(*first->GetControl(), *second->GetControl())),
+                        JsonNumbers::Measure(RelativeBearing(*second->GetControl(), *first->GetControl()))};
                     record["distance"] = JsonNumbers::Measure(
-                        std::hypot(first->control->position.x - second->control->position.x,
-                                   first->control->position.z - second->control->position.z));
+                        std::hypot(first->GetControl()->position.x - second->GetControl()->position.x,
+                                   first->GetControl()->position.z - second->GetControl()->position.z));
                 }
                 record["decisions"] = {table->DescribeEncountersOf(first),
                                        table->DescribeEncountersOf(second)};

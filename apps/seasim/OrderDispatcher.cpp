@@ -43,7 +43,7 @@ void OrderDispatcher::Give(const OrderSpec& order) {
     record["agent"] = order.agent;
     record["order"] = order.orderName;
     auto* vessel = dynamic_cast<AIAgentVessel*>(_script.GetReference(order.agent));
-    CommandHandler* handler = vessel ? vessel->commandHandler : nullptr;
+    CommandHandler* handler = vessel ? vessel->GetCommandHandler() : nullptr;
     if (!handler) {
         record["result"] = vessel ? "the agent has no command handler" : "the variable holds no vessel agent";
         _journal.Add(std::move(record));

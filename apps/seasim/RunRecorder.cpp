@@ -90,7 +90,11 @@ void RunRecorder::AfterFrame(double t, double dt) {
         }
         // Every arrival counts, also when the goal index does not move on it: "BackAndForth" and
         // "Circle" come back to the same index, and a skipped goal or a new order moves it without one.
-        if (view.atGoal && !body.wasAtGoal) {
+        const bool arrived = view.atGoal && !body.wasAtGoal;
+        if (body.isVessel) {
+            body.way.AfterFrame(position.x, position.z, body.distance, view, arrived);
+        }
+        if (arrived) {
             ++body.goalsReached;
             EventJournal::Record record = _journal.Make("goal_reached");
             record["agent"] = body.name;
@@ -148,6 +152,25 @@ void RunRecorder::MeasureHulls(double t) {
     }
 }
 
+bool RunRecorder::HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh) {
+    const HullBox hull = HullBox::Of(*static_cast<Core::StaticMeshEntity*>(body.object));
+    for (const HullBox::Point& corner : hull.Corners()) {
+        const OrloMathLib::Vec3 point(static_cast<float>(corner[0]), 0.0f, static_cast<float>(corner[1]));
+        if (mesh.FindPolygon(point, -1.0f) == nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+long RunRecorder::OffMeshSamples() const {
+    long count = 0;
+    for (const TracedBody& body : _bodies) {
+        count += body.offMeshSamples;
+    }
+    return count;
+}
+
 int RunRecorder::TextIndex(const std::string& text) {
     if (text.empty()) {
         return -1;
@@ -157,17 +180,6 @@ int RunRecorder::TextIndex(const std::string& text) {
         _texts.push_back(text);
     }
     return it->second;
-}
-
-/// True when some mesh of the scene holds the point, seen from above.
-static bool OnAnyMesh(const SceneWorld& world, const OrloMathLib::Vec3d& position) {
-    const OrloMathLib::Vec3 point(static_cast<float>(position.x), 0.0f, static_cast<float>(position.z));
-    for (const auto& [name, mesh] : world.Meshes()) {
-        if (mesh->FindPolygon(point, -1.0f) != nullptr) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void RunRecorder::Sample(double t) {
@@ -196,8 +208,8 @@ void RunRecorder::Sample(double t) {
             sample.goals = view.goals;
         }
         body.samples.push_back(sample);
-        if (body.isVessel && !_world.Meshes().empty() && !OnAnyMesh(_world, position)) {
-            ++_offMeshSamples;
+        if (agent && body.isVessel && view.mesh != nullptr && HullOffMesh(body, *view.mesh)) {
+            ++body.offMeshSamples;
         }
 
         nlohmann::ordered_json record;

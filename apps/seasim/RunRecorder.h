@@ -10,6 +10,7 @@
 
 #include "AgentReadout.h"
 #include "SceneWorld.h"
+#include "WayKeeping.h"
 
 namespace Seasim {
 
@@ -50,6 +51,10 @@ struct TracedBody {
     std::string closestTo;
     double closestAt = 0.0;
     long goalsReached = 0;
+    /// Sailed against planned, and the largest distance off the planned way (vessel agents).
+    WayKeeping way;
+    /// Trace samples with a hull corner off the agent's navigation mesh.
+    long offMeshSamples = 0;
     std::vector<BodySample> samples;
 
     double lastX = 0.0;
@@ -71,14 +76,16 @@ public:
 
     const std::vector<TracedBody>& Bodies() const { return _bodies; }
     long HullOverlaps() const { return _hullOverlaps; }
-    /// Vessel samples whose position lies on none of the scene's meshes.
-    long OffMeshSamples() const { return _offMeshSamples; }
+    /// Trace samples of all vessels with a hull corner off their mesh.
+    long OffMeshSamples() const;
     const std::string& TraceText() const { return _trace; }
     /// Texts the samples' command and state indexes point into.
     const std::vector<std::string>& Texts() const { return _texts; }
 
 private:
     int TextIndex(const std::string& text);
+    /// True when a corner of the vessel's hull lies off the mesh.
+    static bool HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh);
     void MeasureHulls(double t);
 
     const SceneWorld& _world;
@@ -87,7 +94,6 @@ private:
     std::vector<TracedBody> _bodies;
     std::set<std::pair<std::size_t, std::size_t>> _overlapping;
     long _hullOverlaps = 0;
-    long _offMeshSamples = 0;
     std::string _trace;
     std::vector<std::string> _texts;
     std::map<std::string, int> _textIndexes;

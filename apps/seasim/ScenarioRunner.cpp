@@ -76,7 +76,7 @@ void ApplyVesselClasses(const SceneWorld& world, const std::vector<AIMainBase*>&
     for (AIMainBase* main : mains) {
         for (unsigned i = 0; i < main->GetAgentsCount(); ++i) {
             auto* vessel = dynamic_cast<AIAgentVessel*>(main->AtAgent(i));
-            if (!vessel || !vessel->typeRecord) {
+            if (!vessel || !vessel->GetTypeRecord()) {
                 continue;
             }
             for (const PlacedObject& placed : world.Objects()) {
@@ -85,7 +85,7 @@ void ApplyVesselClasses(const SceneWorld& world, const std::vector<AIMainBase*>&
                 }
                 for (int value = 0; value < CustomEnums::kVesselClassCount; ++value) {
                     if (placed.described->vesselClass == CustomEnums::GetVesselClassName(value)) {
-                        vessel->typeRecord->SetVesselClass(value);
+                        vessel->GetTypeRecord()->SetVesselClass(value);
                     }
                 }
             }

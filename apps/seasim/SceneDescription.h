@@ -155,6 +155,10 @@ struct Expectations {
     std::map<std::string, double> minDistance;
     std::optional<long> offMeshSamples;
     std::vector<EncounterExpectation> encounters;
+    /// $agent → the largest distance off its planned way allowed (m).
+    std::map<std::string, double> largestOffWay;
+    /// $agent → the largest ratio of sailed to planned distance allowed over its finished legs.
+    std::map<std::string, double> sailedToPlanned;
 };
 
 /// A whole scene file.

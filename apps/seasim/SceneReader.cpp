@@ -414,7 +414,7 @@ private:
 
     void ReadExpectations(const JsonCursor& expect) {
         expect.RequireObject({"hull_overlaps", "error_log_lines", "goals_reached", "events", "min_distance",
-                              "off_mesh_samples", "encounters"});
+                              "off_mesh_samples", "largest_off_way", "sailed_to_planned", "encounters"});
         Expectations& result = _scene.expect;
         if (const auto overlaps = expect.OptionalField("hull_overlaps")) {
             result.hullOverlaps = overlaps->Integer(0, 1000000000L);
@@ -437,14 +437,18 @@ private:
                 }
             }
         }
-        if (const auto distances = expect.OptionalField("min_distance")) {
-            for (const auto& [agent, distance] : distances->Members()) {
-                CheckAgentKey(*distances, agent);
-                result.minDistance[agent] = distance.PositiveNumber(true);
-            }
+        if (const auto samples = expect.OptionalField("off_mesh_samples")) {
+            result.offMeshSamples = samples->Integer(0, 1000000000L);
         }
-        if (const auto offMesh = expect.OptionalField("off_mesh_samples")) {
-            result.offMeshSamples = offMesh->Integer(0, 1000000000L);
+        for (const auto& [key, limits] : {std::pair{"min_distance", &result.minDistance},
+                                          std::pair{"largest_off_way", &result.largestOffWay},
+                                          std::pair{"sailed_to_planned", &result.sailedToPlanned}}) {
+            if (const auto table = expect.OptionalField(key)) {
+                for (const auto& [agent, value] : table->Members()) {
+                    CheckAgentKey(*table, agent);
+                    (*limits)[agent] = value.PositiveNumber(true);
+                }
+            }
         }
         if (const auto encounters = expect.OptionalField("encounters")) {
             for (const JsonCursor& encounter : encounters->Elements()) {

@@ -17,6 +17,11 @@ std::string Format(const char* format, double value) {
     return text;
 }
 
+/// Sailed over planned on the finished legs (1 when none finished).
+double SailedToPlanned(const TracedBody& body) {
+    return body.way.PlannedMetres() > 0.0 ? body.way.SailedMetres() / body.way.PlannedMetres() : 1.0;
+}
+
 const TracedBody* FindBody(const RunRecorder& recorder, const std::string& name) {
     for (const TracedBody& body : recorder.Bodies()) {
         if (body.name == name) {
@@ -74,6 +79,15 @@ nlohmann::ordered_json SummaryReport::ToJson() const {
                                          {"to", body.closestTo},
                                          {"t", JsonNumbers::Time(body.closestAt)}};
         }
+        if (body.isVessel && body.isAgent) {
+            const WayKeeping& way = body.way;
+            entry["way"] = {{"legs", way.Legs()},
+                            {"planned_m", JsonNumbers::Measure(way.PlannedMetres())},
+                            {"sailed_m", JsonNumbers::Measure(way.SailedMetres())},
+                            {"sailed_to_planned", JsonNumbers::Measure(SailedToPlanned(body))},
+                            {"largest_off_way_m", JsonNumbers::Measure(way.LargestOffWay())},
+                            {"off_mesh_samples", body.offMeshSamples}};
+        }
         const auto count = eventCounts.find(body.name);
         entry["events"] = count == eventCounts.end() ? 0L : count->second;
         bodies.push_back(entry);
@@ -106,8 +120,8 @@ std::string SummaryReport::Table() const {
                   _figures.wallSeconds > 0.0 ? _figures.simulatedSeconds / _figures.wallSeconds : 0.0,
                   _figures.frames, _figures.dt, static_cast<unsigned>(_figures.seed));
     text += line;
-    std::snprintf(line, sizeof(line), "%-16s %-7s %10s %6s %9s %22s %7s\n", "name", "kind", "sailed m",
-                  "goals", "stopped s", "closest approach", "events");
+    std::snprintf(line, sizeof(line), "%-16s %-7s %10s %6s %9s %22s %7s %10s %9s\n", "name", "kind",
+                  "sailed m", "goals", "stopped s", "closest approach", "events", "sail/plan", "off way m");
     text += line;
     const auto& eventCounts = _journal.AgentEventCounts();
     for (const TracedBody& body : _recorder.Bodies()) {
@@ -115,10 +129,17 @@ std::string SummaryReport::Table() const {
         if (body.isVessel && body.closestGap >= 0.0) {
             closest = Format("%.1f m ", body.closestGap) + body.closestTo;
         }
+        std::string ratio = "-";
+        std::string offWay = "-";
+        if (body.isVessel && body.isAgent) {
+            ratio = body.way.Legs() > 0 ? Format("%.3f", SailedToPlanned(body)) : "-";
+            offWay = Format("%.1f", body.way.LargestOffWay());
+        }
         const auto count = eventCounts.find(body.name);
-        std::snprintf(line, sizeof(line), "%-16.16s %-7s %10.1f %6ld %9.1f %22.22s %7ld\n", body.name.c_str(),
-                      body.kind.c_str(), body.distance, body.goalsReached, body.timeStopped, closest.c_str(),
-                      count == eventCounts.end() ? 0L : count->second);
+        std::snprintf(line, sizeof(line), "%-16.16s %-7s %10.1f %6ld %9.1f %22.22s %7ld %10s %9s\n",
+                      body.name.c_str(), body.kind.c_str(), body.distance, body.goalsReached,
+                      body.timeStopped, closest.c_str(), count == eventCounts.end() ? 0L : count->second,
+                      ratio.c_str(), offWay.c_str());
         text += line;
     }
     long encounters = 0;
@@ -137,10 +158,10 @@ std::string SummaryReport::Table() const {
         }
     }
     std::snprintf(line, sizeof(line),
-                  "encounters %ld, hull overlaps %ld, error-log lines %ld, script failures %d, frame time "
-                  "median %.3f ms, p99 %.3f ms\n",
-                  encounters, _recorder.HullOverlaps(), _figures.errorLogLines, _figures.scriptFailures,
-                  FrameQuantile(0.5), FrameQuantile(0.99));
+                  "encounters %ld, hull overlaps %ld, off-mesh samples %ld, error-log lines %ld, script "
+                  "failures %d, frame time median %.3f ms, p99 %.3f ms\n",
+                  encounters, _recorder.HullOverlaps(), _recorder.OffMeshSamples(), _figures.errorLogLines,
+                  _figures.scriptFailures, FrameQuantile(0.5), FrameQuantile(0.99));
     text += line;
     return text;
 }
@@ -185,6 +206,30 @@ std::vector<std::string> SummaryReport::CheckExpectations(
             }
         }
     }
+    if (expect.offMeshSamples && _recorder.OffMeshSamples() != *expect.offMeshSamples) {
+        std::snprintf(line, sizeof(line), "expect.off_mesh_samples: %ld expected, %ld counted",
+                      *expect.offMeshSamples, _recorder.OffMeshSamples());
+        failures.push_back(line);
+    }
+    for (const auto& [variable, limit] : expect.largestOffWay) {
+        const TracedBody* body = bodyOf(variable);
+        if (!body || body->way.LargestOffWay() > limit) {
+            std::snprintf(line, sizeof(line),
+                          "expect.largest_off_way.%s: at most %.2f m expected, %.2f m strayed",
+                          variable.c_str(), limit, body ? body->way.LargestOffWay() : 0.0);
+            failures.push_back(line);
+        }
+    }
+    for (const auto& [variable, limit] : expect.sailedToPlanned) {
+        const TracedBody* body = bodyOf(variable);
+        if (!body || body->way.Legs() == 0 || SailedToPlanned(*body) > limit) {
+            std::snprintf(
+                line, sizeof(line),
+                "expect.sailed_to_planned.%s: at most %.3f expected, %.3f sailed over %d finished legs",
+                variable.c_str(), limit, body ? SailedToPlanned(*body) : 0.0, body ? body->way.Legs() : 0);
+            failures.push_back(line);
+        }
+    }
     for (const auto& [variable, distance] : expect.minDistance) {
         const TracedBody* body = bodyOf(variable);
         if (!body || (body->closestGap >= 0.0 && body->closestGap < distance)) {
@@ -193,11 +238,6 @@ std::vector<std::string> SummaryReport::CheckExpectations(
                           variable.c_str(), distance, body ? body->closestGap : 0.0);
             failures.push_back(line);
         }
-    }
-    if (expect.offMeshSamples && _recorder.OffMeshSamples() != *expect.offMeshSamples) {
-        std::snprintf(line, sizeof(line), "expect.off_mesh_samples: %ld expected, %ld counted",
-                      *expect.offMeshSamples, _recorder.OffMeshSamples());
-        failures.push_back(line);
     }
     for (const EncounterExpectation& expected : expect.encounters) {
         const std::string failure = CheckEncounter(expected);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <memory>
 
 #include "Core/EngineClock.h"
@@ -183,6 +184,125 @@ void PathSearch::PlaceOnPortal(const NavMesh& mesh, int portal, const Vec3& prev
     }
 }
 
+bool PathSearch::WalkStraight(const NavMesh& mesh, const Path& path, const NavPolygon* start,
+                              const NavPolygon* goal, PathSearchState& scratch) {
+    scratch.chain.assign(1, start->GetIndex());
+    scratch.walkEdges.clear();
+    scratch.walkPoints.clear();
+    const Vec3& from = path._start;
+    const Vec3& to = path._destination;
+    const double dx = static_cast<double>(to.x) - from.x;
+    const double dz = static_cast<double>(to.z) - from.z;
+    const double length = std::sqrt(dx * dx + dz * dz);
+    if (length < 1e-6) {
+        return start == goal;
+    }
+    const float margin = std::max(0.0f, 0.5f * path._width);
+    // Parameters along the line: a millimetre of slack, and the probe just past a corner.
+    const double slack = 1e-3 / length;
+    const double probe = 0.05 / length;
+    const NavPolygon* current = start;
+    double travelled = 0.0;
+    const std::size_t maxSteps = mesh._polygons.size() + 1;
+    for (std::size_t step = 0; step < maxSteps; ++step) {
+        if (current == goal) {
+            return true;
+        }
+        // The exit of a convex polygon is the nearest side the line leaves it through; two sides tie where
+        // the line runs through a corner.
+        const NavEdge* exit = nullptr;
+        double exitAt = DBL_MAX;
+        double exitAlong = 0.0;
+        for (const NavEdge* edge : current->GetEdges()) {
+            const Vec3& a = edge->GetStart();
+            const Vec3& b = edge->GetEnd();
+            const double ex = static_cast<double>(b.x) - a.x;
+            const double ez = static_cast<double>(b.z) - a.z;
+            const double denominator = dx * ez - dz * ex;
+            if (std::fabs(denominator) < 1e-12 * length * (std::fabs(ex) + std::fabs(ez))) {
+                continue;  // parallel to the line
+            }
+            const double wx = static_cast<double>(a.x) - from.x;
+            const double wz = static_cast<double>(a.z) - from.z;
+            const double at = (wx * ez - wz * ex) / denominator;
+            const double along = (wx * dz - wz * dx) / denominator;
+            // Leaving: the polygon's centre lies on the side the line comes from.
+            const Vec3& centre = current->GetCentre();
+            const double centreSide = ex * (static_cast<double>(centre.z) - a.z) - ez * (centre.x - a.x);
+            const double travelSide = ex * dz - ez * dx;
+            if (centreSide * travelSide >= 0.0 || along < -1e-6 || along > 1.0 + 1e-6 ||
+                at < travelled - slack) {
+                continue;
+            }
+            bool better = at < exitAt - slack;
+            if (!better && at <= exitAt + slack && exit != nullptr) {
+                // Through a corner: the side whose neighbour holds the line just past the corner.
+                const double past = at + probe;
+                const Vec3 ahead(static_cast<float>(from.x + dx * past), from.y,
+                                 static_cast<float>(from.z + dz * past));
+                const NavPolygon* next = edge->GetOtherPolygon(current);
+                better = next != nullptr && next->ContainsXZ(ahead, 0.01f);
+            }
+            if (better) {
+                exit = edge;
+                exitAt = at;
+                exitAlong = along;
+            }
+        }
+        const NavPolygon* next = exit != nullptr ? exit->GetOtherPolygon(current) : nullptr;
+        if (exit == nullptr || exitAt > 1.0 + slack) {
+            // The line ends here: the destination may lie on a side shared with the goal polygon.
+            next = nullptr;
+            for (const NavEdge* edge : current->GetEdges()) {
+                if (edge->GetOtherPolygon(current) == goal &&
+                    NavGeometry::DistanceXZ(
+                        NavGeometry::ClosestPointOnSegmentXZ(to, edge->GetStart(), edge->GetEnd()), to) <
+                        0.5f) {
+                    exit = edge;
+                    next = goal;
+                    exitAt = 1.0;
+                    exitAlong = NavGeometry::ClosestParameter(to, edge->GetStart(), edge->GetEnd());
+                    break;
+                }
+            }
+        }
+        if (next == nullptr) {
+            return false;  // the line leaves the water
+        }
+        if (exitAt <= travelled + slack &&
+            std::find(scratch.chain.begin(), scratch.chain.end(), next->GetIndex()) != scratch.chain.end()) {
+            return false;  // turning round a corner without getting on
+        }
+        if ((path._width > 0.0f && exit->GetWidth() < path._width) ||
+            !next->Admits(path._width, path._depth)) {
+            return false;
+        }
+        // Half the agent's width from the outline where the line crosses.
+        Vec3 left;
+        Vec3 right;
+        ShrinkEdge(mesh, *exit, margin, left, right);
+        const float edgeLength = exit->GetLength();
+        if (edgeLength > 0.0f) {
+            const double lowest = NavGeometry::Distance(exit->GetStart(), left) / edgeLength;
+            const double highest = NavGeometry::Distance(exit->GetStart(), right) / edgeLength;
+            if (exitAlong < lowest - 1e-4 || exitAlong > highest + 1e-4) {
+                return false;
+            }
+        }
+        const double clamped = std::clamp(exitAt, 0.0, 1.0);
+        scratch.walkEdges.push_back(exit);
+        scratch.walkPoints.emplace_back(
+            static_cast<float>(from.x + dx * clamped),
+            exit->GetStart().y +
+                (exit->GetEnd().y - exit->GetStart().y) * static_cast<float>(std::clamp(exitAlong, 0.0, 1.0)),
+            static_cast<float>(from.z + dz * clamped));
+        scratch.chain.push_back(next->GetIndex());
+        travelled = std::max(travelled, exitAt);
+        current = next;
+    }
+    return false;
+}
+
 bool PathSearch::Stale(const NavMesh& mesh, const Path& path) {
     return path._state == State::InProgress && path._search &&
            (path._search->mesh != &mesh || path._search->serial != mesh.GetSerial());
@@ -251,6 +371,19 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
         }
         if (mesh._components[start->GetIndex()] != mesh._components[goal->GetIndex()]) {
             return path->_state = State::NotFound;
+        }
+        if (WalkStraight(mesh, *path, start, goal, search)) {
+            for (int index : search.chain) {
+                path->_polygons.push_back(mesh._polygons[index]);
+            }
+            for (std::size_t i = 0; i < search.walkEdges.size(); ++i) {
+                path->_nodes.push_back(*search.walkEdges[i]);
+                path->_nodes.back().SetPolygon(mesh._polygons[search.chain[i + 1]]);
+            }
+            PlaceNodes(mesh, *path);
+            path->_expandedNodes = static_cast<int>(search.chain.size());
+            search.kind = PathSearchKind::None;
+            return path->_state = State::OK;
         }
         Begin(search, PathSearchKind::Polygons, mesh, nodes, mesh._polygons.size());
         search.startPolygon = start;
@@ -382,6 +515,33 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
             return path->_state = State::NotFound;
         }
         if (start->GetRegion() == goal->GetRegion()) {
+            return path->_state = State::OK;
+        }
+        if (WalkStraight(mesh, *path, start, goal, search)) {
+            // In sight of each other: the corridor is the regions the line runs through.
+            float travelled = 0.0f;
+            Vec3 previous = path->_start;
+            for (std::size_t i = 0; i < search.walkEdges.size(); ++i) {
+                const NavPolygon* left = mesh._polygons[search.chain[i]];
+                NavPolygon* entered = mesh._polygons[search.chain[i + 1]];
+                if (left->GetRegion() == entered->GetRegion()) {
+                    continue;
+                }
+                const Vec3& point = search.walkPoints[i];
+                if (!path->_nodes.empty() &&
+                    NavGeometry::Distance(path->_nodes.back().GetPoint(), point) < 0.01f) {
+                    path->_nodes.pop_back();  // a region touched only at a corner is no leg of its own
+                }
+                NavEdge node = *search.walkEdges[i];
+                node.SetPolygon(entered);
+                node.SetPoint(point);
+                travelled += NavGeometry::Distance(previous, point);
+                node.SetScores(travelled, NavGeometry::Distance(point, path->_destination));
+                previous = point;
+                path->_nodes.push_back(node);
+            }
+            path->_expandedNodes = static_cast<int>(search.chain.size());
+            search.kind = PathSearchKind::None;
             return path->_state = State::OK;
         }
         Begin(search, PathSearchKind::Corridor, mesh, nodes, static_cast<std::size_t>(goalNode) + 1);

@@ -78,6 +78,9 @@ struct PathSearchState {
     std::vector<OrloMathLib::Vec3> funnelRights;
     std::vector<PathSearchCorner> funnelCorners;
     std::vector<OrloMathLib::Vec3> funnelPoints;
+    // Scratch of the straight walk: the edges crossed and where the line crosses them.
+    std::vector<const NavEdge*> walkEdges;
+    std::vector<OrloMathLib::Vec3> walkPoints;
 };
 
 /// A* over the region graph (portals between regions) and over polygons, with the node budget or time
@@ -116,6 +119,13 @@ private:
     static void PlaceOnPortal(const NavMesh& mesh, int portal, const OrloMathLib::Vec3& previous,
                               const OrloMathLib::Vec3& next, float width, float depth, float margin,
                               OrloMathLib::Vec3& point, const NavEdge*& edge);
+    /// Walks the straight line from the path's start to its destination through neighbouring polygons:
+    /// true when it stays on water the agent may use (every crossed edge wide and deep enough, the line
+    /// half the agent's width from the outline where it crosses), with the polygons in `scratch.chain`
+    /// and the crossed edges and points in `scratch.walkEdges` / `scratch.walkPoints`. Points that see
+    /// each other are joined by the straight line, whatever polygons an A* over centres would prefer.
+    static bool WalkStraight(const NavMesh& mesh, const Path& path, const NavPolygon* start,
+                             const NavPolygon* goal, PathSearchState& scratch);
     /// A search in progress that belongs to another mesh content.
     static bool Stale(const NavMesh& mesh, const Path& path);
     /// Common start of both searches: the path's search state (made on first use), or null with

@@ -8,8 +8,8 @@
 namespace {
 
 template <class Main>
-AIMainBase* NewMain() {
-    return new Main();
+std::unique_ptr<AIMainBase> NewMain() {
+    return std::make_unique<Main>();
 }
 
 std::map<int, AIMainTypes::Creator>& Table() {
@@ -22,7 +22,7 @@ std::map<int, AIMainTypes::Creator>& Table() {
 
 }  // namespace
 
-AIMainBase* AIMainTypes::Create(int type) {
+std::unique_ptr<AIMainBase> AIMainTypes::Create(int type) {
     const auto found = Table().find(type);
     return found != Table().end() && found->second != nullptr ? found->second() : nullptr;
 }

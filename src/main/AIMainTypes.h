@@ -1,6 +1,8 @@
 #pragma once
 // The one table from a script's AI main type to the AI main it creates.
 
+#include <memory>
+
 #include "CustomEnums/AIMainType.h"
 
 class AIMainBase;
@@ -9,10 +11,10 @@ class AIMainBase;
 /// main exists; a type without a row is answered like an unknown type.
 class AIMainTypes {
 public:
-    using Creator = AIMainBase* (*)();
+    using Creator = std::unique_ptr<AIMainBase> (*)();
 
-    /// A new main of that type (owned by the caller), or null when the type has no main.
-    static AIMainBase* Create(int type);
+    /// A new main of that type, or null when the type has no main.
+    static std::unique_ptr<AIMainBase> Create(int type);
     /// Replaces the creator of a type (null removes it), so a host or a test can supply its own
     /// main; returns the previous creator.
     static Creator SetCreator(CustomEnums::AIMainType type, Creator creator);

@@ -16,13 +16,11 @@
 #include "main/AIMainTypes.h"
 #include "main/CCEventListener.h"
 #include "main/DeployerCommands.h"
+#include "main/LinkKind.h"
 
 template class MultiModeChannel<Aco_FloatChannel, Aco_AIMainCC>;
 
 namespace {
-
-/// How a command's link is created and read.
-enum class LinkKind { CoreRef, CustomEnum, AIMainCC, Value, Generic, String, Vector };
 
 constexpr int kReads = 1;
 constexpr int kWrites = 0;
@@ -50,27 +48,27 @@ struct Aco_AIMainCC::Command {
         const char* name;
         int direction;
     };
-    unsigned id;
+    CommandId id;
     const char* shortName;
     const char* name;
     std::vector<Link> links;
-    int (Aco_AIMainCC::*run)();
+    Result (Aco_AIMainCC::*run)();
 };
 
 const std::vector<Aco_AIMainCC::Command>& Aco_AIMainCC::Commands() {
     using K = LinkKind;
     static const std::vector<Command> commands = {
-        {0,
+        {CommandId::CreateAIMain,
          "CreateAIMain",
          "ai main :: create",
          {{K::CustomEnum, "AIMainType", kReads}, {K::CoreRef, "AIMain", kWrites}},
          &Aco_AIMainCC::RunCreateAIMain},
-        {1,
+        {CommandId::DestroyAIMain,
          "DestroyAIMain",
          "ai main :: destroy",
          {{K::CoreRef, "AIMain", kReads}},
          &Aco_AIMainCC::RunDestroyAIMain},
-        {400,
+        {CommandId::AgentAdd,
          "AgentAdd",
          "agent :: add",
          {{K::CoreRef, "AIMain", kReads},
@@ -78,7 +76,7 @@ const std::vector<Aco_AIMainCC::Command>& Aco_AIMainCC::Commands() {
           {K::CoreRef, "AgentRef", kWrites},
           {K::Value, "TypeData", kReads}},
          &Aco_AIMainCC::RunAgentAdd},
-        {401,
+        {CommandId::AgentsLoop,
          "AgentsLoop",
          "agent :: loop",
          {{K::CoreRef, "AIMain", kReads},
@@ -86,39 +84,39 @@ const std::vector<Aco_AIMainCC::Command>& Aco_AIMainCC::Commands() {
           {K::CoreRef, "AgentRef", kWrites},
           {K::Generic, "Trigger", kWrites}},
          &Aco_AIMainCC::RunAgentsLoop},
-        {100,
+        {CommandId::GetAgentBy3DObject,
          "GetAgentBy3DObject",
          "agent :: get by 3d object",
          {{K::CoreRef, "AIMain", kReads},
           {K::CoreRef, "3DObjectRef", kReads},
           {K::CoreRef, "AgentRef", kWrites}},
          &Aco_AIMainCC::RunGetAgentBy3DObject},
-        {200,
+        {CommandId::RemoveAgentBy3DObject,
          "RemoveAgentBy3DObject",
          "agent :: remove by 3d object",
          {{K::CoreRef, "AIMain", kReads}, {K::CoreRef, "3DObjectRef", kReads}},
          &Aco_AIMainCC::RunRemoveAgentBy3DObject},
-        {203,
+        {CommandId::RemoveAgentByCoreRef,
          "RemoveAgentByCoreRef",
          "agent :: remove by coreref",
          {{K::CoreRef, "AIMain", kReads}, {K::CoreRef, "AgentRef", kReads}},
          &Aco_AIMainCC::RunRemoveAgentByCoreRef},
-        {202,
+        {CommandId::RemoveAllAgents,
          "RemoveAllAgents",
          "agent :: remove all",
          {{K::CoreRef, "AIMain", kReads}},
          &Aco_AIMainCC::RunRemoveAllAgents},
-        {300,
+        {CommandId::SetNavMesh,
          "SetNavMesh",
          "navmesh :: set",
          {{K::CoreRef, "AIMain", kReads}, {K::CoreRef, "NavMeshRef", kReads}},
          &Aco_AIMainCC::RunSetNavMesh},
-        {301,
+        {CommandId::GetNavMesh,
          "GetNavMesh",
          "navmesh :: get",
          {{K::CoreRef, "AIMain", kReads}, {K::CoreRef, "NavMeshRef", kWrites}},
          &Aco_AIMainCC::RunGetNavMesh},
-        {500,
+        {CommandId::AddPriorityArea,
          "AddPriorityArea",
          "priority areas :: add",
          {{K::CoreRef, "AIMain", kReads},
@@ -126,44 +124,44 @@ const std::vector<Aco_AIMainCC::Command>& Aco_AIMainCC::Commands() {
           {K::Value, "Radius [0-Max]", kReads},
           {K::Value, "Priority [0-100]", kReads}},
          &Aco_AIMainCC::RunAddPriorityArea},
-        {501,
+        {CommandId::RemovePriorityAreaOfObject,
          "RemovePriorityAreaOfObject",
          "priority areas :: remove of object",
          {{K::CoreRef, "AIMain", kReads}, {K::CoreRef, "3DObjectRef", kReads}},
          &Aco_AIMainCC::RunRemovePriorityAreaOfObject},
-        {600,
+        {CommandId::SetParentObject,
          "SetParentObject",
          "parent object :: set",
          {{K::CoreRef, "AIMain", kReads}, {K::CoreRef, "3DObjectRef", kReads}},
          &Aco_AIMainCC::RunSetParentObject},
-        {601,
+        {CommandId::RemoveParentObject,
          "RemoveParentObject",
          "parent object :: remove",
          {{K::CoreRef, "AIMain", kReads}},
          &Aco_AIMainCC::RunRemoveParentObject},
-        {700,
+        {CommandId::RegisterEventListener,
          "RegisterEventListener",
          "event :: register listener",
          {{K::CoreRef, "EventThrowerRef (in)", kReads},
           {K::CustomEnum, "EventType", kWrites},
           {K::Generic, "Trigger", kWrites}},
          &Aco_AIMainCC::RunRegisterEventListener},
-        {701,
+        {CommandId::UnregisterEventListener,
          "UnregisterEventListener",
          "event :: unregister listener",
          {{K::AIMainCC, "EventListenerAIMainCC", kReads}},
          &Aco_AIMainCC::RunUnregisterEventListener},
-        {800,
+        {CommandId::SetScenario,
          "SetScenario",
          "scenario :: set",
          {{K::CoreRef, "AIMain", kReads}, {K::CoreRef, "ScenarioRef", kReads}},
          &Aco_AIMainCC::RunSetScenario},
-        {801,
+        {CommandId::ResetScenario,
          "ResetScenario",
          "scenario :: reset",
          {{K::CoreRef, "AIMain", kReads}},
          &Aco_AIMainCC::RunResetScenario},
-        {900,
+        {CommandId::AddPointToRADArea,
          "AddPointToRADArea",
          "RAD :: add point to area",
          {{K::CoreRef, "AIMain", kReads},
@@ -174,12 +172,12 @@ const std::vector<Aco_AIMainCC::Command>& Aco_AIMainCC::Commands() {
           {K::Value, "PointYaw", kReads},
           {K::CustomEnum, "PointType", kReads}},
          &Aco_AIMainCC::RunAddPointToRADArea},
-        {901,
+        {CommandId::AddAgentToRADArea,
          "AddAgentToRADArea",
          "RAD :: add agent to area",
          {{K::CoreRef, "AgentRef", kReads}, {K::String, "AreaName", kReads}},
          &Aco_AIMainCC::RunAddAgentToRADArea},
-        {902,
+        {CommandId::AddAgentToAllRADAreas,
          "AddAgentToAllRADAreas",
          "RAD :: add agent to all areas",
          {{K::CoreRef, "AgentRef", kReads}},
@@ -205,17 +203,19 @@ void Aco_AIMainCC::DoDependencyInit(std::vector<ChannelGuid>& list) {
 
 void Aco_AIMainCC::InitializeModes() {
     for (const Command& command : Commands()) {
-        InitMode(command.id);
+        InitMode(static_cast<unsigned>(command.id));
         for (const Command::Link& link : command.links) {
             switch (link.kind) {
                 case LinkKind::CoreRef:
-                    CreateLink(ChannelTypes::kCoreRef, "CoreRef", link.name, link.direction, false);
+                    CreateLink(ChannelTypes::kCoreRef, LinkTypeName(link.kind), link.name, link.direction,
+                               false);
                     break;
                 case LinkKind::CustomEnum:
-                    CreateLink(ChannelTypes::kCustomEnum, "CustomEnum", link.name, link.direction, false);
+                    CreateLink(ChannelTypes::kCustomEnum, LinkTypeName(link.kind), link.name, link.direction,
+                               false);
                     break;
                 case LinkKind::AIMainCC:
-                    CreateLink(kChannelGuid, kChannelClassName, link.name, link.direction, false);
+                    CreateLink(kChannelGuid, LinkTypeName(link.kind), link.name, link.direction, false);
                     break;
                 case LinkKind::Value:
                     CreateValueLink(link.name, link.direction, false);
@@ -231,7 +231,7 @@ void Aco_AIMainCC::InitializeModes() {
                     break;
             }
         }
-        AddMode(command.id, command.shortName, command.name);
+        AddMode(static_cast<unsigned>(command.id), command.shortName, command.name);
     }
 }
 
@@ -240,11 +240,12 @@ float Aco_AIMainCC::GetFloat() {
         SetFloat(0.0f);
         return 0.0f;
     }
-    int result = kResultRefused;
+    Result result = Result::Refused;
     const unsigned mode = GetCurrentMode();
     const std::vector<Command>& commands = Commands();
-    const auto command =
-        std::find_if(commands.begin(), commands.end(), [mode](const Command& c) { return c.id == mode; });
+    const auto command = std::find_if(commands.begin(), commands.end(), [mode](const Command& c) {
+        return static_cast<unsigned>(c.id) == mode;
+    });
     if (command != commands.end()) {
         result = (this->*(command->run))();
     } else {
@@ -252,8 +253,10 @@ float Aco_AIMainCC::GetFloat() {
         std::snprintf(message, sizeof(message), "ModeNotRecognized[%u]", mode);
         ShowMessage(message);
     }
-    SetFloat(static_cast<float>(result));
-    return static_cast<float>(result);
+    // The channel's value carries the code as a number.
+    const auto code = static_cast<float>(static_cast<int>(result));
+    SetFloat(code);
+    return code;
 }
 
 // ---- link access -------------------------------------------------------------------------------
@@ -262,18 +265,18 @@ void Aco_AIMainCC::ShowMessage(const char* message) {
     globalEngine.ShowDebugMessage(GetPrefixedMessage(message));
 }
 
-int Aco_AIMainCC::ShowLinkMissing(unsigned link) {
+Aco_AIMainCC::Result Aco_AIMainCC::ShowLinkMissing(unsigned link) {
     ShowMessage(GetChildLinkErrorText(link).c_str());
-    return kResultLinkMissing;
+    return Result::LinkMissing;
 }
 
-int Aco_AIMainCC::ShowLinkInvalid(unsigned link) {
+Aco_AIMainCC::Result Aco_AIMainCC::ShowLinkInvalid(unsigned link) {
     ShowMessage(GetChildLinkInvalidText(link).c_str());
-    return kResultLinkInvalid;
+    return Result::LinkInvalid;
 }
 
 template <class T>
-int Aco_AIMainCC::ReadRef(unsigned link, T*& out) {
+Aco_AIMainCC::Result Aco_AIMainCC::ReadRef(unsigned link, T*& out) {
     out = nullptr;
     A3d_Channel* child = GetChild(link);
     if (child == nullptr) {
@@ -285,20 +288,20 @@ int Aco_AIMainCC::ReadRef(unsigned link, T*& out) {
     if (out == nullptr) {
         return ShowLinkInvalid(link);
     }
-    return kResultDone;
+    return Result::Done;
 }
 
-int Aco_AIMainCC::FindOutputRef(unsigned link, bool required, Aco_CoreRef*& out) {
+Aco_AIMainCC::Result Aco_AIMainCC::FindOutputRef(unsigned link, bool required, Aco_CoreRef*& out) {
     out = nullptr;
     A3d_Channel* child = GetChild(link);
     if (child == nullptr) {
-        return required ? ShowLinkMissing(link) : kResultDone;
+        return required ? ShowLinkMissing(link) : Result::Done;
     }
     out = dynamic_cast<Aco_CoreRef*>(child);
-    return out != nullptr ? kResultDone : ShowLinkInvalid(link);
+    return out != nullptr ? Result::Done : ShowLinkInvalid(link);
 }
 
-int Aco_AIMainCC::ReadEnum(unsigned link, CustomEnumMode kind, int& out) {
+Aco_AIMainCC::Result Aco_AIMainCC::ReadEnum(unsigned link, CustomEnumMode kind, int& out) {
     out = 0;
     A3d_Channel* child = GetChild(link);
     if (child == nullptr) {
@@ -310,7 +313,7 @@ int Aco_AIMainCC::ReadEnum(unsigned link, CustomEnumMode kind, int& out) {
     }
     const float value = enumeration->GetFloatExt(kind);
     out = value >= 4.0f ? 4 : (value > 0.0f ? static_cast<int>(value) : 0);
-    return kResultDone;
+    return Result::Done;
 }
 
 float Aco_AIMainCC::ReadValue(unsigned link, float defaultValue) {
@@ -326,7 +329,7 @@ void Aco_AIMainCC::WriteValue(unsigned link, float value) {
 // ---- events ------------------------------------------------------------------------------------
 
 void Aco_AIMainCC::OnEvent(CustomEnums::AIEventType type) {
-    if (_listener == nullptr || GetCurrentMode() != 700) {
+    if (_listener == nullptr || GetCurrentMode() != static_cast<unsigned>(CommandId::RegisterEventListener)) {
         return;
     }
     if (auto* eventType = dynamic_cast<Aco_CustomEnum*>(GetChild(1))) {
@@ -337,81 +340,81 @@ void Aco_AIMainCC::OnEvent(CustomEnums::AIEventType type) {
 
 int Aco_AIMainCC::UnregisterEventListener() {
     if (_listener == nullptr) {
-        return kResultRefused;
+        return static_cast<int>(Result::Refused);
     }
     _listener->Unregister();
-    delete _listener;
-    _listener = nullptr;
-    return kResultDone;
+    _listener.reset();
+    return static_cast<int>(Result::Done);
 }
 
 // ---- commands ----------------------------------------------------------------------------------
 
 template <class Action>
-int Aco_AIMainCC::RunWithMain(Action action) {
+Aco_AIMainCC::Result Aco_AIMainCC::RunWithMain(Action action) {
     AIMainBase* main = nullptr;
-    if (const int result = ReadRef(0, main)) {
+    if (const Result result = ReadRef(0, main); result != Result::Done) {
         return result;
     }
     return action(*main);
 }
 
 template <class Action>
-int Aco_AIMainCC::RunWithMainAndObject(Action action) {
+Aco_AIMainCC::Result Aco_AIMainCC::RunWithMainAndObject(Action action) {
     return RunWithMain([this, &action](AIMainBase& main) {
         Core::I3DObject* object = nullptr;
-        if (const int result = ReadRef(1, object)) {
+        if (const Result result = ReadRef(1, object); result != Result::Done) {
             return result;
         }
         return action(main, *object);
     });
 }
 
-int Aco_AIMainCC::RunCreateAIMain() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunCreateAIMain() {
     int type = 0;
     Aco_CoreRef* mainRef = nullptr;
-    if (const int result = ReadEnum(0, CustomEnumMode::AIMainType, type)) {
+    if (const Result result = ReadEnum(0, CustomEnumMode::AIMainType, type); result != Result::Done) {
         return result;
     }
     // The output link is checked before anything is created: a main nobody can reach would still
     // be registered with the engine and run every frame.
-    if (const int result = FindOutputRef(1, true, mainRef)) {
+    if (const Result result = FindOutputRef(1, true, mainRef); result != Result::Done) {
         return result;
     }
-    AIMainBase* main = AIMainTypes::Create(type);
+    std::unique_ptr<AIMainBase> main = AIMainTypes::Create(type);
     if (main == nullptr) {
         mainRef->ResetRef();
         char message[48];
         std::snprintf(message, sizeof(message), "UnrecognizedAIMainType[%d]", type);
         ShowMessage(message);
-        return kResultInvalidForAI;
+        return Result::InvalidForAI;
     }
-    mainRef->SetRef(main);
-    return kResultDone;
+    // From here the script owns the main through its reference; "ai main :: destroy" deletes it.
+    mainRef->SetRef(main.release());
+    return Result::Done;
 }
 
-int Aco_AIMainCC::RunDestroyAIMain() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunDestroyAIMain() {
     return RunWithMain([](AIMainBase& main) {
         // The main and its agents clear themselves from every link as they are destroyed.
         delete &main;
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunAgentAdd() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunAgentAdd() {
     return RunWithMainAndObject([this](AIMainBase& main, Core::I3DObject& object) {
         Aco_CoreRef* agentRef = nullptr;
-        if (const int result = FindOutputRef(2, true, agentRef)) {
+        if (const Result result = FindOutputRef(2, true, agentRef); result != Result::Done) {
             return result;
         }
         Core::NavMesh* navMesh = main.GetNavMesh();
         if (navMesh == nullptr) {
             ShowMessage("NoNavMesh!");
-            return kResultRefused;
+            return Result::Refused;
         }
         if (!navMesh->IsInitialized()) {
             ShowMessage("NoValidNavMesh!");
-            return kResultRefused;
+            return Result::Refused;
         }
         int typeData = 0;
         const int* typeDataPointer = nullptr;
@@ -422,23 +425,23 @@ int Aco_AIMainCC::RunAgentAdd() {
         AIAgentBase* agent = main.AddAgent(&object, typeDataPointer);
         if (agent == nullptr) {
             ShowMessage("aiMain->AddAgent()");
-            return kResultRefused;
+            return Result::Refused;
         }
         agentRef->SetRef(agent);
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunAgentsLoop() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunAgentsLoop() {
     return RunWithMain([this](AIMainBase& main) {
         const unsigned count = main.GetAgentsCount();
         WriteValue(1, static_cast<float>(count));
         Aco_CoreRef* agentRef = nullptr;
-        if (const int result = FindOutputRef(2, false, agentRef)) {
+        if (const Result result = FindOutputRef(2, false, agentRef); result != Result::Done) {
             return result;
         }
         if (agentRef == nullptr && !CE_IsChildLinked(3)) {
-            return kResultDone;
+            return Result::Done;
         }
         const Core::RefSupport* mainHandle = &main;
         for (unsigned index = 0; index < count; ++index) {
@@ -453,15 +456,15 @@ int Aco_AIMainCC::RunAgentsLoop() {
             }
             CE_ExecuteTrigger(3);
         }
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunGetAgentBy3DObject() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunGetAgentBy3DObject() {
     return RunWithMainAndObject([this](AIMainBase& main, Core::I3DObject& object) {
         AIAgentBase* agent = main.GetAgentBy3DObject(&object);
         Aco_CoreRef* agentRef = nullptr;
-        const int result = FindOutputRef(2, false, agentRef);
+        const Result result = FindOutputRef(2, false, agentRef);
         if (agentRef != nullptr) {
             SetOrResetRef(*agentRef, agent);
         }
@@ -469,54 +472,53 @@ int Aco_AIMainCC::RunGetAgentBy3DObject() {
     });
 }
 
-int Aco_AIMainCC::RunRemoveAgentBy3DObject() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunRemoveAgentBy3DObject() {
     return RunWithMainAndObject([](AIMainBase& main, Core::I3DObject& object) {
         main.RemoveAgentsBy3DObject(&object);
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunRemoveAgentByCoreRef() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunRemoveAgentByCoreRef() {
     return RunWithMain([this](AIMainBase& main) {
         AIAgentBase* agent = nullptr;
-        if (const int result = ReadRef(1, agent)) {
+        if (const Result result = ReadRef(1, agent); result != Result::Done) {
             return result;
         }
         main.RemoveAgent(agent);
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunRemoveAllAgents() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunRemoveAllAgents() {
     return RunWithMain([this](AIMainBase& main) {
-        const int removed = main.RemoveAllAgents();
-        if (removed != kResultDone) {
+        if (main.RemoveAllAgents() != 0) {
             ShowMessage("aiMain->RemoveAllAgents()");
-            return kResultRefused;
+            return Result::Refused;
         }
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunSetNavMesh() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunSetNavMesh() {
     return RunWithMain([this](AIMainBase& main) {
         Core::NavMesh* navMesh = nullptr;
-        if (const int result = ReadRef(1, navMesh)) {
+        if (const Result result = ReadRef(1, navMesh); result != Result::Done) {
             return result;
         }
         if (!navMesh->IsInitialized()) {
             ShowMessage("NoInitializedMesh");
-            return kResultInvalidForAI;
+            return Result::InvalidForAI;
         }
         main.SetNavMesh(navMesh);
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunGetNavMesh() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunGetNavMesh() {
     return RunWithMain([this](AIMainBase& main) {
         Aco_CoreRef* navMeshRef = nullptr;
-        const int result = FindOutputRef(1, false, navMeshRef);
+        const Result result = FindOutputRef(1, false, navMeshRef);
         if (navMeshRef != nullptr) {
             SetOrResetRef(*navMeshRef, main.GetNavMesh());
         }
@@ -524,51 +526,53 @@ int Aco_AIMainCC::RunGetNavMesh() {
     });
 }
 
-int Aco_AIMainCC::RunAddPriorityArea() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunAddPriorityArea() {
     return RunWithMainAndObject([this](AIMainBase& main, Core::I3DObject& object) {
         const float radius = ReadValue(2, 0.0f);
         const int priority = TruncateToInt(ReadValue(3, 0.0f));
-        return main.AddPriorityArea(&object, radius, priority);
+        // The main answers with the channel's own codes (0 or 3).
+        return static_cast<Result>(main.AddPriorityArea(&object, radius, priority));
     });
 }
 
-int Aco_AIMainCC::RunRemovePriorityAreaOfObject() {
-    return RunWithMainAndObject(
-        [](AIMainBase& main, Core::I3DObject& object) { return main.RemovePriorityAreaOfObject(&object); });
+Aco_AIMainCC::Result Aco_AIMainCC::RunRemovePriorityAreaOfObject() {
+    return RunWithMainAndObject([](AIMainBase& main, Core::I3DObject& object) {
+        return static_cast<Result>(main.RemovePriorityAreaOfObject(&object));
+    });
 }
 
-int Aco_AIMainCC::RunSetParentObject() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunSetParentObject() {
     return RunWithMainAndObject([](AIMainBase& main, Core::I3DObject& object) {
         main.SetParentObject(&object);
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunRemoveParentObject() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunRemoveParentObject() {
     return RunWithMain([](AIMainBase& main) {
         main.SetParentObject(nullptr);
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunRegisterEventListener() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunRegisterEventListener() {
     Core::RefSupport* ref = nullptr;
-    if (const int result = ReadRef(0, ref)) {
+    if (const Result result = ReadRef(0, ref); result != Result::Done) {
         return result;
     }
     auto* thrower = dynamic_cast<EventThrower*>(ref);
     if (thrower == nullptr) {
         ShowMessage("NotAnEventThrower");
-        return kResultInvalidForAI;
+        return Result::InvalidForAI;
     }
     UnregisterEventListener();
-    _listener = new CCEventListener(this);
+    _listener = std::make_unique<CCEventListener>(this);
     _listener->thrower = thrower;
     _listener->Register();
-    return kResultDone;
+    return Result::Done;
 }
 
-int Aco_AIMainCC::RunUnregisterEventListener() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunUnregisterEventListener() {
     A3d_Channel* child = GetChild(0);
     if (child == nullptr) {
         return ShowLinkMissing(0);
@@ -579,31 +583,31 @@ int Aco_AIMainCC::RunUnregisterEventListener() {
     }
     if (!other->HasEventListener()) {
         ShowMessage("NotARegisteredListener");
-        return kResultRefused;
+        return Result::Refused;
     }
     other->UnregisterEventListener();
-    return kResultDone;
+    return Result::Done;
 }
 
-int Aco_AIMainCC::RunSetScenario() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunSetScenario() {
     return RunWithMain([this](AIMainBase& main) {
         Core::Scenario* scenario = nullptr;
-        if (const int result = ReadRef(1, scenario)) {
+        if (const Result result = ReadRef(1, scenario); result != Result::Done) {
             return result;
         }
         main.SetScenario(scenario);
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunResetScenario() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunResetScenario() {
     return RunWithMain([](AIMainBase& main) {
         main.SetScenario(nullptr);
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunAddPointToRADArea() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunAddPointToRADArea() {
     return RunWithMain([this](AIMainBase& main) {
         const std::string areaName = CE_GetStringPointer(1, "");
         const OrloMathLib::Vec3 areaLocation = CE_GetVector(2, {});
@@ -611,31 +615,32 @@ int Aco_AIMainCC::RunAddPointToRADArea() {
         const OrloMathLib::Vec3 pointLocation = CE_GetVector(4, {});
         const float pointYaw = ReadValue(5, 0.0f);
         int pointType = 0;
-        if (const int result = ReadEnum(6, CustomEnumMode::RADPointType, pointType)) {
+        if (const Result result = ReadEnum(6, CustomEnumMode::RADPointType, pointType);
+            result != Result::Done) {
             return result;
         }
         DeployerCommands::AddPointToArea(main, areaName, areaLocation, areaRadius, pointLocation, pointYaw,
                                          pointType);
-        return kResultDone;
+        return Result::Done;
     });
 }
 
-int Aco_AIMainCC::RunAddAgentToRADArea() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunAddAgentToRADArea() {
     AIAgentBase* agent = nullptr;
-    if (const int result = ReadRef(0, agent)) {
+    if (const Result result = ReadRef(0, agent); result != Result::Done) {
         return result;
     }
     DeployerCommands::AddAgentToArea(*agent, CE_GetStringPointer(1, ""));
-    return kResultDone;
+    return Result::Done;
 }
 
-int Aco_AIMainCC::RunAddAgentToAllRADAreas() {
+Aco_AIMainCC::Result Aco_AIMainCC::RunAddAgentToAllRADAreas() {
     AIAgentBase* agent = nullptr;
-    if (const int result = ReadRef(0, agent)) {
+    if (const Result result = ReadRef(0, agent); result != Result::Done) {
         return result;
     }
     DeployerCommands::AddAgentToAllAreas(*agent);
-    return kResultDone;
+    return Result::Done;
 }
 
 void Aco_AIMainCC::SetOrResetRef(Aco_CoreRef& link, Core::RefSupport* ref) {

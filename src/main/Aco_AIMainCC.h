@@ -3,6 +3,7 @@
 // AI mains, attach agents, set meshes, scenarios and areas, and listen for AI events.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,39 @@ public:
     static constexpr ChannelGuid kChannelGuid =
         ChannelGuid::FromString("5f84a7c2-e12a-4244-b7aa-c492fd4168a8");
 
-    static constexpr int kResultDone = 0;
-    static constexpr int kResultRefused = 1;
-    static constexpr int kResultInvalidForAI = 3;
-    static constexpr int kResultLinkMissing = 105;
-    static constexpr int kResultLinkInvalid = 106;
+    /// Result codes of the commands; the channel's value carries them as numbers.
+    enum class Result : int {
+        Done = 0,
+        Refused = 1,
+        InvalidForAI = 3,
+        LinkMissing = 105,
+        LinkInvalid = 106,
+    };
+
+    /// Mode ids of the commands, as scripts select them.
+    enum class CommandId : unsigned {
+        CreateAIMain = 0,
+        DestroyAIMain = 1,
+        GetAgentBy3DObject = 100,
+        RemoveAgentBy3DObject = 200,
+        RemoveAllAgents = 202,
+        RemoveAgentByCoreRef = 203,
+        SetNavMesh = 300,
+        GetNavMesh = 301,
+        AgentAdd = 400,
+        AgentsLoop = 401,
+        AddPriorityArea = 500,
+        RemovePriorityAreaOfObject = 501,
+        SetParentObject = 600,
+        RemoveParentObject = 601,
+        RegisterEventListener = 700,
+        UnregisterEventListener = 701,
+        SetScenario = 800,
+        ResetScenario = 801,
+        AddPointToRADArea = 900,
+        AddAgentToRADArea = 901,
+        AddAgentToAllRADAreas = 902,
+    };
 
     Aco_AIMainCC();
     /// A copy has the source's command and links but no listener: a listener has one owner.
@@ -69,54 +98,54 @@ private:
     struct Command;
     static const std::vector<Command>& Commands();
 
-    int RunCreateAIMain();
-    int RunDestroyAIMain();
-    int RunAgentAdd();
-    int RunAgentsLoop();
-    int RunGetAgentBy3DObject();
-    int RunRemoveAgentBy3DObject();
-    int RunRemoveAgentByCoreRef();
-    int RunRemoveAllAgents();
-    int RunSetNavMesh();
-    int RunGetNavMesh();
-    int RunAddPriorityArea();
-    int RunRemovePriorityAreaOfObject();
-    int RunSetParentObject();
-    int RunRemoveParentObject();
-    int RunRegisterEventListener();
-    int RunUnregisterEventListener();
-    int RunSetScenario();
-    int RunResetScenario();
-    int RunAddPointToRADArea();
-    int RunAddAgentToRADArea();
-    int RunAddAgentToAllRADAreas();
+    Result RunCreateAIMain();
+    Result RunDestroyAIMain();
+    Result RunAgentAdd();
+    Result RunAgentsLoop();
+    Result RunGetAgentBy3DObject();
+    Result RunRemoveAgentBy3DObject();
+    Result RunRemoveAgentByCoreRef();
+    Result RunRemoveAllAgents();
+    Result RunSetNavMesh();
+    Result RunGetNavMesh();
+    Result RunAddPriorityArea();
+    Result RunRemovePriorityAreaOfObject();
+    Result RunSetParentObject();
+    Result RunRemoveParentObject();
+    Result RunRegisterEventListener();
+    Result RunUnregisterEventListener();
+    Result RunSetScenario();
+    Result RunResetScenario();
+    Result RunAddPointToRADArea();
+    Result RunAddAgentToRADArea();
+    Result RunAddAgentToAllRADAreas();
 
     /// Reads "AIMain" (link 0) and runs the action on it; the result is the action's, or the link's
     /// failure code.
     template <class Action>
-    int RunWithMain(Action action);
+    Result RunWithMain(Action action);
     /// The same with "3DObjectRef" (link 1) read after "AIMain".
     template <class Action>
-    int RunWithMainAndObject(Action action);
+    Result RunWithMainAndObject(Action action);
     /// Writes a reference into a link, or clears the link for null.
     static void SetOrResetRef(Aco_CoreRef& link, Core::RefSupport* ref);
 
     /// Reads a required reference link holding a T: 0, 105 when unconnected, 106 when the link
     /// holds no reference or one of another class.
     template <class T>
-    int ReadRef(unsigned link, T*& out);
+    Result ReadRef(unsigned link, T*& out);
     /// Finds a reference link the command writes: 0 (out null when unconnected and not
     /// required), 105 when required and unconnected, 106 when the child is no reference channel.
-    int FindOutputRef(unsigned link, bool required, Aco_CoreRef*& out);
+    Result FindOutputRef(unsigned link, bool required, Aco_CoreRef*& out);
     /// Reads a required enumeration link as an integer 0..4.
-    int ReadEnum(unsigned link, CustomEnumMode kind, int& out);
+    Result ReadEnum(unsigned link, CustomEnumMode kind, int& out);
     /// A value link's float, or the default when the link is no connected float channel.
     float ReadValue(unsigned link, float defaultValue);
     void WriteValue(unsigned link, float value);
 
-    int ShowLinkMissing(unsigned link);
-    int ShowLinkInvalid(unsigned link);
+    Result ShowLinkMissing(unsigned link);
+    Result ShowLinkInvalid(unsigned link);
     void ShowMessage(const char* message);
 
-    CCEventListener* _listener = nullptr;
+    std::unique_ptr<CCEventListener> _listener;
 };

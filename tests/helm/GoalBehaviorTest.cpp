@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Core/ErrorLog.h"
@@ -77,7 +78,7 @@ protected:
 TEST_F(GoalBehaviorTest, NoWaypointToSteerForGivesNoPieces) {
     IvPSolver solver(&vessel);
     auto* goal = new GoalBehavior(&vessel);
-    solver.AddBehaviour(goal);
+    solver.AddBehaviour(std::unique_ptr<Behavior>(goal));
     solver.Solve();
     EXPECT_TRUE(goal->GetPieces().empty());
     EXPECT_EQ(-FLT_MAX, solver.GetAction().score);
@@ -134,7 +135,7 @@ TEST_F(GoalBehaviorTest, BestYawTurnsTowardsTheGateWhateverTheHeading) {
             QueueGate(bearing, 100.0f, 20.0f);
             IvPSolver solver(&vessel);
             auto* goal = new GoalBehavior(&vessel);
-            solver.AddBehaviour(goal);
+            solver.AddBehaviour(std::unique_ptr<Behavior>(goal));
             solver.Solve();
 
             const GoalWindow window = *goal->ComputeWindow();
@@ -160,7 +161,7 @@ TEST_F(GoalBehaviorTest, AimAcrossTheSternLineStaysInsideAGateAstern) {
     vessel.queue.waypoints[0].targetPoint = vessel.position + Bearing(-178.0f * degree) * 100.0f;
     IvPSolver solver(&vessel);
     auto* goal = new GoalBehavior(&vessel);
-    solver.AddBehaviour(goal);
+    solver.AddBehaviour(std::unique_ptr<Behavior>(goal));
     solver.Solve();
 
     const GoalWindow window = *goal->ComputeWindow();

@@ -44,7 +44,7 @@ TEST(HelmClosedLoop, VesselSailsThroughEveryGateInTurn) {
         IvPSolver solver(&vessel);
         solver.BuildBehaviours();
         if (commandSpeed) {
-            vessel.pendingSpeedBehavior = new SpeedCommandBehavior(&vessel, 8.0f);
+            vessel.pendingSpeedBehavior = std::make_unique<SpeedCommandBehavior>(&vessel, 8.0f);
         }
 
         const float dt = 0.5f;

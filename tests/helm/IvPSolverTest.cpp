@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ protected:
     FixedPiecesBehavior* Add(IvPSolver& solver, std::function<void(Behavior&)> build, float priority = 1.0f) {
         auto* behaviour = new FixedPiecesBehavior(&vessel, std::move(build));
         behaviour->SetPriority(priority);
-        solver.AddBehaviour(behaviour);
+        solver.AddBehaviour(std::unique_ptr<Behavior>(behaviour));
         return behaviour;
     }
 
@@ -180,9 +181,9 @@ TEST_F(IvPSolverTest, AtLevelZeroOnlyGoalBehavioursJoinEnabled) {
         vessel.doLODCheck = c.lodCheck;
         vessel.lodLevel = c.level;
         IvPSolver solver(&vessel);
-        solver.AddBehaviour(new GoalBehavior(&vessel));
-        solver.AddBehaviour(new FixedPiecesBehavior(&vessel, [](Behavior&) {}));
-        solver.AddBehaviour(new SpeedCommandBehavior(&vessel, 5.0f));
+        solver.AddBehaviour(std::make_unique<GoalBehavior>(&vessel));
+        solver.AddBehaviour(std::make_unique<FixedPiecesBehavior>(&vessel, [](Behavior&) {}));
+        solver.AddBehaviour(std::make_unique<SpeedCommandBehavior>(&vessel, 5.0f));
         EXPECT_TRUE(solver.GetBehaviour(0)->IsEnabled()) << c.level;
         EXPECT_EQ(c.othersEnabled, solver.GetBehaviour(1)->IsEnabled()) << c.level;
         EXPECT_EQ(c.othersEnabled, solver.GetBehaviour(2)->IsEnabled()) << c.level;
@@ -191,8 +192,8 @@ TEST_F(IvPSolverTest, AtLevelZeroOnlyGoalBehavioursJoinEnabled) {
 
 TEST_F(IvPSolverTest, SetBehavioursEnabledReachesAllOrOnlyTheGoal) {
     IvPSolver solver(&vessel);
-    solver.AddBehaviour(new GoalBehavior(&vessel));
-    solver.AddBehaviour(new FixedPiecesBehavior(&vessel, [](Behavior&) {}));
+    solver.AddBehaviour(std::make_unique<GoalBehavior>(&vessel));
+    solver.AddBehaviour(std::make_unique<FixedPiecesBehavior>(&vessel, [](Behavior&) {}));
     solver.SetBehavioursEnabled(false, false);
     EXPECT_FALSE(solver.GetBehaviour(0)->IsEnabled());
     EXPECT_FALSE(solver.GetBehaviour(1)->IsEnabled());
@@ -206,23 +207,27 @@ TEST_F(IvPSolverTest, FinishedBehavioursGoAndSuccessorsTakeTheirPlace) {
     std::vector<Behavior*> made;
     for (int i = 0; i < 5; ++i) {
         made.push_back(new FixedPiecesBehavior(&vessel, [](Behavior&) {}));
-        solver.AddBehaviour(made.back());
+        solver.AddBehaviour(std::unique_ptr<Behavior>(made.back()));
     }
     Behavior* successor = new FixedPiecesBehavior(&vessel, [](Behavior&) {});
     made[1]->SetFinished(true);
-    made[1]->SetSuccessor(successor);
+    made[1]->SetSuccessor(std::unique_ptr<Behavior>(successor));
     made[3]->SetFinished(true);
     made[4]->SetFinished(true);
     // Never placed: deleted with the behaviour that holds it.
-    made[0]->SetSuccessor(new FixedPiecesBehavior(&vessel, [](Behavior&) {}));
+    made[0]->SetSuccessor(std::make_unique<FixedPiecesBehavior>(&vessel, [](Behavior&) {}));
     solver.RemoveFinishedBehaviours();
     const std::vector<Behavior*> expected = {made[0], successor, made[2]};
-    EXPECT_EQ(expected, solver.GetBehaviours());
+    std::vector<Behavior*> held;
+    for (const std::unique_ptr<Behavior>& behaviour : solver.GetBehaviours()) {
+        held.push_back(behaviour.get());
+    }
+    EXPECT_EQ(expected, held);
 }
 
 TEST_F(IvPSolverTest, BuildBehavioursFollowsTheConfiguration) {
     IvPSolver solver(&vessel);
-    solver.AddBehaviour(new FixedPiecesBehavior(&vessel, [](Behavior&) {}));
+    solver.AddBehaviour(std::make_unique<FixedPiecesBehavior>(&vessel, [](Behavior&) {}));
     solver.BuildBehaviours();
     ASSERT_EQ(1u, solver.GetBehaviours().size());
     EXPECT_NE(nullptr, dynamic_cast<GoalBehavior*>(solver.GetBehaviour(0)));
@@ -234,20 +239,17 @@ TEST_F(IvPSolverTest, BuildBehavioursFollowsTheConfiguration) {
 TEST_F(IvPSolverTest, SpeedCommandBehaviourIsTakenOverAtTheStartOfASolve) {
     IvPSolver solver(&vessel);
     auto* speed = new SpeedCommandBehavior(&vessel, 6.0f);
-    vessel.pendingSpeedBehavior = speed;
-    vessel.heldSpeedBehavior = speed;
+    vessel.pendingSpeedBehavior.reset(speed);
     solver.Solve();
     ASSERT_EQ(1u, solver.GetBehaviours().size());
     EXPECT_EQ(speed, solver.GetBehaviour(0));
     EXPECT_FLOAT_EQ(6.0f, solver.GetAction().speed);
     EXPECT_NEAR(0.1f, solver.GetAction().score, 1e-6f);
 
-    // Finished by a new order: the helm deletes it and the handler's reference is cleared.
+    // Finished by a new order: the helm deletes it.
     speed->SetFinished(true);
     solver.RemoveFinishedBehaviours();
     EXPECT_TRUE(solver.GetBehaviours().empty());
-    EXPECT_EQ(nullptr, vessel.heldSpeedBehavior);
-    EXPECT_EQ(1, vessel.destroyedSpeedBehaviors);
 }
 
 TEST_F(IvPSolverTest, CollectorReceivesEveryEvaluatedLeaf) {
@@ -260,7 +262,7 @@ TEST_F(IvPSolverTest, CollectorReceivesEveryEvaluatedLeaf) {
         b.AddLinearPiece(-kPi, kPi, 0.0f, 5.0f, 0.0f, 0.0f, 0.5f);
         b.AddLinearPiece(-kPi, kPi, 5.0f, 15.0f, 0.0f, 0.0f, 0.5f);
     });
-    solver.SetCollector(new FixedPiecesBehavior(&vessel, [](Behavior&) {}));
+    solver.SetCollector(std::make_unique<FixedPiecesBehavior>(&vessel, [](Behavior&) {}));
     for (int round = 0; round < 2; ++round) {
         solver.Solve();
         EXPECT_EQ(4, solver.GetEvaluatedCount());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Core/ErrorLog.h"
@@ -31,7 +32,7 @@ TEST(SpeedCommandBehavior, ForbidsSpeedsFurtherThanOneFromTheCommand) {
         vessel.bools[VesselKey::DoPreviousActionCheck] = false;
         IvPSolver solver(&vessel);
         auto* behaviour = new SpeedCommandBehavior(&vessel, c.commanded);
-        solver.AddBehaviour(behaviour);
+        solver.AddBehaviour(std::unique_ptr<Behavior>(behaviour));
         solver.Solve();
         EXPECT_FLOAT_EQ(c.chosen, solver.GetAction().speed) << c.commanded;
 
@@ -59,7 +60,7 @@ TEST(SpeedCommandBehavior, KeepsItsPiecesAcrossSolvesAndSettingsFromTheConfigura
     EXPECT_FALSE(behaviour->IsEnabled());
     EXPECT_FLOAT_EQ(2.5f, behaviour->GetPriority());
     EXPECT_FLOAT_EQ(2.5f, behaviour->GetBasePriority());
-    solver.AddBehaviour(behaviour);
+    solver.AddBehaviour(std::unique_ptr<Behavior>(behaviour));
     solver.Solve();
     const std::vector<IvPPiece*> first = behaviour->GetPieces();
     solver.Solve();

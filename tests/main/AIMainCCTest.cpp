@@ -48,9 +48,9 @@ public:
     inline static int created = 0;
 };
 
-AIMainBase* NewChannelTestMain() {
+std::unique_ptr<AIMainBase> NewChannelTestMain() {
     ++ChannelTestMain::created;
-    return new ChannelTestMain();
+    return std::make_unique<ChannelTestMain>();
 }
 
 /// A 100 m square of water.

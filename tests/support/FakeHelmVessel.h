@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "aimain/vessels/helm/Behavior.h"
@@ -58,16 +59,8 @@ public:
     int GetLODLevel() const override { return lodLevel; }
     const WaypointQueue* GetWaypointQueue() const override { return hasPathFollower ? &queue : nullptr; }
     float GetPathWidth() const override { return pathWidth; }
-    Behavior* TakeNewSpeedCommandBehavior() override {
-        Behavior* handed = pendingSpeedBehavior;
-        pendingSpeedBehavior = nullptr;
-        return handed;
-    }
-    void OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) override {
-        ++destroyedSpeedBehaviors;
-        if (heldSpeedBehavior == behavior) {
-            heldSpeedBehavior = nullptr;
-        }
+    std::unique_ptr<Behavior> TakeNewSpeedCommandBehavior() override {
+        return std::move(pendingSpeedBehavior);
     }
 
     OrloMathLib::Vec3 position;
@@ -87,7 +80,5 @@ public:
     int lodLevel = 33;
     bool hasPathFollower = true;
     FakeWaypointQueue queue;
-    Behavior* pendingSpeedBehavior = nullptr;
-    const SpeedCommandBehavior* heldSpeedBehavior = nullptr;
-    int destroyedSpeedBehaviors = 0;
+    std::unique_ptr<Behavior> pendingSpeedBehavior;
 };

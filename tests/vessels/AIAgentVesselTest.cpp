@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,19 +33,19 @@ TEST_F(AIAgentVesselTest, PlayerObservesItsObjectWithoutDeciding) {
     // Away from the origin: the first speed is measured from where the object stood when it was added.
     Core::SceneObject* object = AddObject("player", {-700.0, 0.0, -3000.0}, 0.0f);
     AIAgentVessel* player = AddVessel(object, VesselConfigurationId::Player);
-    ASSERT_NE(nullptr, player->typeRecord);
-    ASSERT_NE(nullptr, player->control);
-    EXPECT_FLOAT_EQ(0.0f, player->control->speed);
-    EXPECT_EQ(nullptr, player->helm);
-    EXPECT_NE(nullptr, AddVessel(AddObject("normal"))->helm);
-    EXPECT_EQ(nullptr, player->commandHandler);
+    ASSERT_NE(nullptr, player->GetTypeRecord());
+    ASSERT_NE(nullptr, player->GetControl());
+    EXPECT_FLOAT_EQ(0.0f, player->GetControl()->speed);
+    EXPECT_EQ(nullptr, player->GetHelm());
+    EXPECT_NE(nullptr, AddVessel(AddObject("normal"))->GetHelm());
+    EXPECT_EQ(nullptr, player->GetCommandHandler());
     EXPECT_FALSE(player->HasPathFollower());
     EXPECT_TRUE(player->IsPlayerDriven());
     for (int frame = 1; frame <= 3; ++frame) {
         object->SetPos({-700.0 + 2.0 * frame, 0.0, -3000.0});
         main->Update(0.5f);
         EXPECT_FALSE(player->Update(0.5f));
-        EXPECT_FLOAT_EQ(4.0f, player->control->speed);
+        EXPECT_FLOAT_EQ(4.0f, player->GetControl()->speed);
     }
     EXPECT_EQ((OrloMathLib::Vec3d{-694.0, 0.0, -3000.0}), object->GetRealPos());
 }
@@ -54,35 +55,35 @@ TEST_F(AIAgentVesselTest, ShipsAreSteeredThroughTheirTargetAndMeasuredFromTheirB
     Core::SceneObject* target = AddObject("target");
     ship->SetTarget(target);
     AIAgentVessel* vessel = AddVessel(ship);
-    EXPECT_EQ(ship, vessel->ship);
-    EXPECT_EQ(target, vessel->control->steeredObject);
-    EXPECT_FLOAT_EQ(40.0f, vessel->typeRecord->GetLength());
-    EXPECT_FLOAT_EQ(10.0f, vessel->typeRecord->GetWidth());
-    EXPECT_FLOAT_EQ(2.0f, vessel->typeRecord->GetDraught());
-    EXPECT_FLOAT_EQ(8.0f, vessel->typeRecord->GetHeight());
+    EXPECT_EQ(ship, vessel->GetShip());
+    EXPECT_EQ(target, vessel->GetControl()->steeredObject);
+    EXPECT_FLOAT_EQ(40.0f, vessel->GetTypeRecord()->GetLength());
+    EXPECT_FLOAT_EQ(10.0f, vessel->GetTypeRecord()->GetWidth());
+    EXPECT_FLOAT_EQ(2.0f, vessel->GetTypeRecord()->GetDraught());
+    EXPECT_FLOAT_EQ(8.0f, vessel->GetTypeRecord()->GetHeight());
     EXPECT_FLOAT_EQ(40.0f * 10.0f * 10.0f, vessel->GetRADSize());
 
     // A player-driven ship is observed itself, target or not.
     CoreHarbor::Ship* playerShip = AddShip("player ship");
     playerShip->SetTarget(AddObject("player target"));
-    EXPECT_EQ(playerShip, AddVessel(playerShip, VesselConfigurationId::Player)->control->steeredObject);
+    EXPECT_EQ(playerShip, AddVessel(playerShip, VesselConfigurationId::Player)->GetControl()->steeredObject);
 }
 
 TEST_F(AIAgentVesselTest, PartsFollowTheConfiguration) {
     AIAgentVessel* untyped = AddVessel(AddObject("untyped"), ConfigurationWith(5, VesselKey::HasType, false));
-    EXPECT_EQ(nullptr, untyped->typeRecord);
-    ASSERT_NE(nullptr, untyped->control);
+    EXPECT_EQ(nullptr, untyped->GetTypeRecord());
+    ASSERT_NE(nullptr, untyped->GetControl());
     EXPECT_FLOAT_EQ(0.0f, untyped->GetRADSize());
     main->Update(0.1f);  // no type record: measured, never moved
 
     AIAgentVessel* uncontrolled =
         AddVessel(AddObject("uncontrolled"), ConfigurationWith(6, VesselKey::HasControl, false));
-    EXPECT_EQ(nullptr, uncontrolled->control);
+    EXPECT_EQ(nullptr, uncontrolled->GetControl());
     EXPECT_FALSE(uncontrolled->Update(0.1f));
     uncontrolled->PreUpdate(0.1f);
     uncontrolled->PostUpdate(0.1f);
     uncontrolled->UpdateLOD();
-    EXPECT_EQ(AIAgentVessel::kFullDetail, uncontrolled->lodLevel);
+    EXPECT_EQ(AIAgentVessel::kFullDetail, uncontrolled->GetLODLevel());
 }
 
 TEST_F(AIAgentVesselTest, InitWithoutANavigationMeshIsReported) {
@@ -91,35 +92,35 @@ TEST_F(AIAgentVesselTest, InitWithoutANavigationMeshIsReported) {
     ASSERT_EQ(1u, LogLines().size());
     EXPECT_EQ("AIAgentVessel::Init().(navMesh) && 0", LogLines()[0]);
     EXPECT_EQ(1, Core::DebugAssert::Count());
-    EXPECT_NE(nullptr, lonely.control);
+    EXPECT_NE(nullptr, lonely.GetControl());
 }
 
 TEST_F(AIAgentVesselTest, LevelOfDetailFollowsThePriorityAreas) {
     const int lodConfiguration = ConfigurationWith(5, VesselKey::DoLODCheck, true);
     AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f, lodConfiguration);
-    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
-    ASSERT_NE(nullptr, vessel->helm);
+    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->GetLODLevel());
+    ASSERT_NE(nullptr, vessel->GetHelm());
     auto* extra = new FixedPiecesBehavior(vessel, [](Behavior&) {});
-    vessel->helm->AddBehaviour(extra);
+    vessel->GetHelm()->AddBehaviour(std::unique_ptr<Behavior>(extra));
     vessel->UpdateLOD();
-    EXPECT_EQ(0, vessel->lodLevel);  // no area: only the goal behaviour
-    EXPECT_TRUE(vessel->helm->GetBehaviour(0)->IsEnabled());
+    EXPECT_EQ(0, vessel->GetLODLevel());  // no area: only the goal behaviour
+    EXPECT_TRUE(vessel->GetHelm()->GetBehaviour(0)->IsEnabled());
     EXPECT_FALSE(extra->IsEnabled());
 
     // A plain object 100 m away: within 90 + the vessel's radius (15.3), but too low a priority first.
     Core::SceneObject* buoy = AddObject("buoy", {100.0, 0.0, 0.0});
     main->AddPriorityArea(buoy, 90.0f, 20);
     vessel->UpdateLOD();
-    EXPECT_EQ(0, vessel->lodLevel);
+    EXPECT_EQ(0, vessel->GetLODLevel());
     main->AddPriorityArea(buoy, 90.0f, 50);
     vessel->UpdateLOD();
-    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->GetLODLevel());
     EXPECT_TRUE(extra->IsEnabled());
     main->RemovePriorityAreaOfObject(buoy);
     main->AddPriorityArea(buoy, 80.0f, 33);
     buoy->SetPos({100.0, 0.0, 20.0});  // 102 m: beyond 80 + 15.3
     vessel->UpdateLOD();
-    EXPECT_EQ(0, vessel->lodLevel);
+    EXPECT_EQ(0, vessel->GetLODLevel());
 
     // A mesh entity's box grown by the two radii (30 + 15.3), tested against the hull box: the
     // quay's edge lies 35 m from the bow (15 m ahead of the centre), then 50 m.
@@ -129,10 +130,10 @@ TEST_F(AIAgentVesselTest, LevelOfDetailFollowsThePriorityAreas) {
     main->RemovePriorityAreaOfObject(buoy);
     main->AddPriorityArea(quay, 30.0f, 100);
     vessel->UpdateLOD();
-    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
+    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->GetLODLevel());
     quay->SetPos({70.0, 0.0, 0.0});
     vessel->UpdateLOD();
-    EXPECT_EQ(0, vessel->lodLevel);
+    EXPECT_EQ(0, vessel->GetLODLevel());
 }
 
 TEST_F(AIAgentVesselTest, AutopilotWarnsWhileAnEncounterPartnerIsClose) {
@@ -162,13 +163,13 @@ TEST_F(AIAgentVesselTest, PlayerContactHoldsTheVesselUntilThePlayerIsClear) {
     AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f);
     AIAgentVessel* player = AddVesselAt("p", 60.0f, 0.0f, 0.0f, VesselConfigurationId::Player);
     EXPECT_TRUE(vessel->PassesPlayerContactTest());
-    vessel->touchedPlayer = true;
+    vessel->OnPlayerTouched();
     EXPECT_FALSE(vessel->PassesPlayerContactTest());  // corners 30 m apart, sail distance 50
-    EXPECT_TRUE(vessel->touchedPlayer);
+    EXPECT_TRUE(vessel->HasTouchedPlayer());
     static_cast<Core::SceneObject*>(player->Get3DObject())->SetPos({85.0, 0.0, 0.0});
     player->PreUpdate(0.1f);
     EXPECT_TRUE(vessel->PassesPlayerContactTest());
-    EXPECT_FALSE(vessel->touchedPlayer);
+    EXPECT_FALSE(vessel->HasTouchedPlayer());
 }
 
 TEST_F(AIAgentVesselTest, DebugDescriptionText) {
@@ -199,9 +200,11 @@ TEST_F(AIAgentVesselTest, DebugDescriptionText) {
         "\n Using object itself"
         "\nCurrent LOD: Scheduled Full Update",
         vessel->GetDebugDescription());
-    InstallEncounterTable()->Pair(vessel, AddVesselAt("w", 500.0f, 0.0f, 0.0f));
-    vessel->lodLevel = 0;
-    const std::string text = vessel->GetDebugDescription();
+    AddConfiguration(21, "Detailed")->SetBool(VesselKey::DoLODCheck, true);
+    AIAgentVessel* detailed = AddVesselAt("d", 12.0f, -3.0f, 0.5f, 21);
+    InstallEncounterTable()->Pair(detailed, AddVesselAt("w", 500.0f, 0.0f, 0.0f));
+    detailed->UpdateLOD();  // no priority area: only the goal behaviour
+    const std::string text = detailed->GetDebugDescription();
     EXPECT_NE(std::string::npos,
               text.find("\n Using object itself\nIn encounter\n\nCurrent LOD: Only Goal Behavior"));
 }
@@ -221,7 +224,7 @@ TEST_F(AIAgentVesselTest, ShipOffTheMeshIsPutBackOntoIt) {
     EXPECT_LE(outside->GetRealPos().x, 100.0);
     EXPECT_GT(outside->GetRealPos().x, 99.0);
     EXPECT_NEAR(50.0, outside->GetRealPos().z, 1e-3);
-    EXPECT_FLOAT_EQ(static_cast<float>(outside->GetRealPos().x), outsideVessel->control->position.x);
+    EXPECT_FLOAT_EQ(static_cast<float>(outside->GetRealPos().x), outsideVessel->GetControl()->position.x);
 
     CoreHarbor::Ship* unchecked = AddShip("unchecked", {150.0, 0.0, 50.0});
     AIAgentVessel* uncheckedVessel =
@@ -233,7 +236,7 @@ TEST_F(AIAgentVesselTest, ShipOffTheMeshIsPutBackOntoIt) {
 
 TEST_F(AIAgentVesselTest, StoredStateCarriesTheSpeedsAndThePath) {
     AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f);
-    vessel->control->speed = 3.5f;
+    vessel->GetControl()->speed = 3.5f;
     std::string text;
     EXPECT_EQ(0, vessel->Export(CustomEnums::SerializerFlag_Standard, text, 0));
     EXPECT_EQ(
@@ -252,8 +255,8 @@ TEST_F(AIAgentVesselTest, StoredStateCarriesTheSpeedsAndThePath) {
         "\t\t<GlobalGoal>10 0 20</GlobalGoal>\n\t\t<GlobalGoal>30 0 40</GlobalGoal>\n\t</PathFollower>\n"
         "</AIAgent>\n";
     EXPECT_EQ(0, vessel->Import(CustomEnums::SerializerFlag_Standard, stored));
-    EXPECT_FLOAT_EQ(9.0f, vessel->typeRecord->GetPhysicsModel()->GetPreferredSpeed());
-    EXPECT_FLOAT_EQ(2.0f, vessel->control->speed);
+    EXPECT_FLOAT_EQ(9.0f, vessel->GetTypeRecord()->GetPhysicsModel()->GetPreferredSpeed());
+    EXPECT_FLOAT_EQ(2.0f, vessel->GetControl()->speed);
     const VesselPathFollower* path = vessel->GetVesselPathFollower();
     ASSERT_NE(path, nullptr);
     EXPECT_FLOAT_EQ(1.5f, path->GetFirstGoalYaw());

@@ -51,7 +51,7 @@ public:
         if (!created) {
             return nullptr;
         }
-        AgentConfiguration* configuration = static_cast<AIAgentVessel*>(created)->configuration;
+        AgentConfiguration* configuration = static_cast<AIAgentVessel*>(created)->GetConfiguration();
         delete created;
         return new RecordingVessel(object, configuration, journal, std::to_string(GetAgentsCount()));
     }
@@ -107,11 +107,11 @@ TEST_F(AIMainVesselsTest, CreatesAgentsFromConfigurations) {
 
     auto* normal = static_cast<AIAgentVessel*>(main->AddAgent(AddObject("b"), nullptr));
     ASSERT_NE(nullptr, normal);
-    EXPECT_EQ("Normal", normal->configuration->GetName());
+    EXPECT_EQ("Normal", normal->GetConfiguration()->GetName());
     const int player = VesselConfigurationId::Player;
     auto* observed = static_cast<AIAgentVessel*>(main->AddAgent(AddObject("c"), &player));
     ASSERT_NE(nullptr, observed);
-    EXPECT_EQ("Player", observed->configuration->GetName());
+    EXPECT_EQ("Player", observed->GetConfiguration()->GetName());
     EXPECT_EQ(3u, main->GetVesselConfigurationManager()->GetConfigurations().size());
     EXPECT_EQ("AIMainVessels: agents: 2 updated #: 0", main->GetDebugStatus());
 }
@@ -196,10 +196,10 @@ TEST_F(AIMainVesselsTest, RefreshesEveryPairInNestingOrderAtTheCycleStart) {
 
 TEST_F(AIMainVesselsTest, PositionTestKeepsClearOfVessels) {
     AIAgentVessel* small = AddVesselAt("small", 0.0f, 0.0f, 0.0f);
-    small->typeRecord->SetLength(20.0f);
+    small->GetTypeRecord()->SetLength(20.0f);
     EXPECT_FALSE(main->IsPointFree(Vec3{100.0f, 0.0f, 0.0f}));  // floor 150
     EXPECT_TRUE(main->IsPointFree(Vec3{0.0f, 50.0f, 150.0f}));  // exactly the radius, height ignored
-    small->typeRecord->SetLength(100.0f);
+    small->GetTypeRecord()->SetLength(100.0f);
     EXPECT_FALSE(main->IsPointFree(Vec3{180.0f, 0.0f, 0.0f}));  // twice the length: 200
     EXPECT_TRUE(main->IsPointFree(Vec3{200.0f, 0.0f, 0.0f}));
 }
@@ -235,8 +235,8 @@ TEST_F(AIMainVesselsTest, ConfigurationsTravelWithTheMainsStoredText) {
     const int autopilot = VesselConfigurationId::Autopilot;
     auto* vessel = static_cast<AIAgentVessel*>(restored.AddAgent(AddObject("w"), &autopilot));
     ASSERT_NE(nullptr, vessel);
-    EXPECT_FLOAT_EQ(42.0f, vessel->autopilotMinShoreDistance);
-    EXPECT_TRUE(vessel->throwAutopilotEvents);
+    EXPECT_FLOAT_EQ(42.0f, vessel->GetAutopilotMinShoreDistance());
+    EXPECT_TRUE(vessel->GetThrowAutopilotEvents());
     EXPECT_EQ(3u, restored.GetVesselConfigurationManager()->GetConfigurations().size());
 }
 
@@ -252,9 +252,9 @@ TEST_F(AIMainVesselsTest, EngineFramesRunTheMainAndAGoneObjectTakesItsVessel) {
     // Without full updates nothing overrides the action given here.
     AddConfiguration(9, "Moved")->SetBool(VesselKey::DoUpdate, false);
     AIAgentVessel* vessel = AddVessel(object, 9);
-    vessel->control->ApplyAction(HelmAction{0.0f, 5.0f, 0.0f});
+    vessel->GetControl()->ApplyAction(HelmAction{0.0f, 5.0f, 0.0f});
     Core::CoreEngine::Instance().Tick(1.0f);
-    EXPECT_FLOAT_EQ(0.25f, vessel->control->speed);
+    EXPECT_FLOAT_EQ(0.25f, vessel->GetControl()->speed);
     Core::CoreEngine::Instance().RemoveObject(object);
     EXPECT_EQ(0u, main->GetAgentsCount());
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "Core/CoreEngine.h"
@@ -33,8 +34,8 @@ protected:
     void SetUp() override {
         VesselWorld::SetUp();
         own = AddVesselAt("own", 0.0f, 0.0f, 0.0f);
-        ASSERT_NE(nullptr, own->commandHandler);
-        handler = own->commandHandler;
+        ASSERT_NE(nullptr, own->GetCommandHandler());
+        handler = own->GetCommandHandler();
         follower = own->GetVesselPathFollower();
         ASSERT_NE(nullptr, follower);
     }
@@ -72,7 +73,9 @@ TEST_F(CommandHandlerTest, NamesEveryCommandAndShowsUnknownValuesAsStop) {
                  {8, "Stop"},
                  {-1, "Stop"}};
     for (const auto& row : table) {
-        EXPECT_STREQ(row.name, CommandHandler::GetCommandName(row.command)) << row.command;
+        EXPECT_STREQ(row.name,
+                     CommandHandler::GetCommandName(static_cast<CommandHandler::Command>(row.command)))
+            << row.command;
     }
     EXPECT_STREQ("Stop", handler->GetCommandName());
     EXPECT_EQ(-1, handler->GetHelperObjectId());
@@ -98,7 +101,7 @@ TEST_F(CommandHandlerTest, FacePointPausesAndFullSpeedResumesWhereThePathWas) {
     handler->ApplyFullSpeed();
     EXPECT_EQ(walking, follower->GetState());
     EXPECT_EQ(PathFollower::kStart, follower->GetPreviousState());
-    EXPECT_EQ(CommandHandler::kApplySpeed, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::ApplySpeed, handler->GetCurrentCommand());
     EXPECT_FLOAT_EQ(15.0f, handler->GetHelperFloating());
     EXPECT_FALSE(handler->HasDirectAction());
 }
@@ -121,7 +124,7 @@ TEST_F(CommandHandlerTest, FacePointAndFaceObjectTurnTowardsTheirTarget) {
 
     Core::SceneObject* buoy = AddObject("buoy", {-50.0, 0.0, 50.0});
     handler->FaceObject(buoy);
-    EXPECT_EQ(CommandHandler::kFaceObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FaceObject, handler->GetCurrentCommand());
     EXPECT_NEAR(YawChangeAlong({-50.0f, 0.0f, 50.0f}, 0.0f), handler->GetAction().yawChange, 1e-5f);
     buoy->SetPos({50.0, 3.0, 50.0});
     EXPECT_NEAR(YawChangeAlong({50.0f, 0.0f, 50.0f}, 0.0f), handler->GetAction().yawChange, 1e-5f);
@@ -150,7 +153,7 @@ TEST_F(CommandHandlerTest, FollowingADistantVesselReplansOnlyWhenItHasMovedFarEn
     ASSERT_EQ(1u, follower->GetGlobalGoals().size());
     EXPECT_EQ((Vec3{1000.0f, 0.0f, 0.0f}), follower->GetGlobalGoals()[0]);
     EXPECT_EQ(PathFollower::kPathFind, follower->GetState());
-    EXPECT_EQ(CommandHandler::kFollowObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowObject, handler->GetCurrentCommand());
 
     // 250 m is less than 0.3 of the distance (about 1030 m): the plan stands.
     other->Get3DObject()->SetPos({1000.0, 0.0, 250.0});
@@ -171,7 +174,7 @@ TEST_F(CommandHandlerTest, FollowingADistantVesselReplansOnlyWhenItHasMovedFarEn
 
 TEST_F(CommandHandlerTest, InsideTheTargetAreaFollowStopsAndApproachMatchesHeadingAndSpeed) {
     AIAgentVessel* other = AddVesselAt("other", 28.0f, 0.0f, 0.3f);
-    other->control->speed = 4.0f;
+    other->GetControl()->speed = 4.0f;
     handler->FollowObject(other->Get3DObject());
     handler->Update();
     ASSERT_TRUE(handler->GetHelperBooleanTwo());
@@ -233,7 +236,7 @@ TEST_F(CommandHandlerTest, AbandonTurnsAwayAndReturnsToThePathOnceOutside) {
 
     MoveOwnTo(-500.0f, 0.0f);
     handler->Update();
-    EXPECT_EQ(CommandHandler::kFollowPath, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowPath, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetHelperObject());
     EXPECT_EQ(walking, follower->GetState());
     EXPECT_FALSE(handler->HasDirectAction());
@@ -250,12 +253,12 @@ TEST_F(CommandHandlerTest, AbandoningAnObjectWithoutAgentTurnsAwayFromItAndEnds)
 
     MoveOwnTo(-200.0f, 0.0f);
     handler->Update();
-    EXPECT_EQ(CommandHandler::kFollowPath, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowPath, handler->GetCurrentCommand());
 }
 
 TEST_F(CommandHandlerTest, SpeedOrdersHandTheHelmOneBehaviourAtATime) {
     handler->ApplySpeed(5.0f);
-    auto* first = dynamic_cast<SpeedCommandBehavior*>(handler->EnsureSpeedBehavior());
+    std::unique_ptr<SpeedCommandBehavior> first = handler->EnsureSpeedBehavior();
     ASSERT_NE(nullptr, first);
     EXPECT_FLOAT_EQ(5.0f, first->GetCommandedSpeed());
     EXPECT_EQ(nullptr, handler->EnsureSpeedBehavior());
@@ -263,22 +266,22 @@ TEST_F(CommandHandlerTest, SpeedOrdersHandTheHelmOneBehaviourAtATime) {
     handler->ApplySpeed(8.0f);
     EXPECT_TRUE(first->IsFinished());
     EXPECT_EQ(nullptr, handler->GetSpeedBehavior());
-    auto* second = dynamic_cast<SpeedCommandBehavior*>(handler->EnsureSpeedBehavior());
+    std::unique_ptr<SpeedCommandBehavior> second = handler->EnsureSpeedBehavior();
     ASSERT_NE(nullptr, second);
     EXPECT_FLOAT_EQ(8.0f, second->GetCommandedSpeed());
-    delete first;  // the old one going does not touch the new reference
-    EXPECT_EQ(second, handler->GetSpeedBehavior());
-    delete second;
-    EXPECT_EQ(nullptr, handler->GetSpeedBehavior());
+    first.reset();  // the old one going does not touch the new reference
+    EXPECT_EQ(second.get(), handler->GetSpeedBehavior());
 
     handler->FollowPath(false);
+    EXPECT_TRUE(second->IsFinished());
+    EXPECT_EQ(nullptr, handler->GetSpeedBehavior());
     EXPECT_EQ(nullptr, handler->EnsureSpeedBehavior());
 
     AgentConfiguration* withoutSpeed = AddConfiguration(20, "NoSpeedBehaviour");
     withoutSpeed->SetBool(VesselKey::HasSpeedCommandBehavior, false);
     AIAgentVessel* plain = AddVesselAt("plain", 500.0f, 0.0f, 0.0f, 20);
-    plain->commandHandler->ApplyFullSpeed();
-    EXPECT_EQ(nullptr, plain->commandHandler->EnsureSpeedBehavior());
+    plain->GetCommandHandler()->ApplyFullSpeed();
+    EXPECT_EQ(nullptr, plain->GetCommandHandler()->EnsureSpeedBehavior());
 }
 
 TEST_F(CommandHandlerTest, ObjectsThatGoAwayCancelTheOrdersThatReferToThem) {
@@ -286,16 +289,16 @@ TEST_F(CommandHandlerTest, ObjectsThatGoAwayCancelTheOrdersThatReferToThem) {
     Core::SceneObject* rock = AddObject("rock", {0.0, 0.0, 300.0});
     handler->FaceObject(buoy);
     Core::CoreEngine::Instance().RemoveObject(rock);
-    EXPECT_EQ(CommandHandler::kFaceObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FaceObject, handler->GetCurrentCommand());
     Core::CoreEngine::Instance().RemoveObject(buoy);
-    EXPECT_EQ(CommandHandler::kStop, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::Stop, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetHelperObject());
 
     Core::SceneObject* ignored = AddObject("ignored", {0.0, 0.0, -300.0});
     handler->ApplySpeed(4.0f);
     handler->SetIgnoreObject(ignored);
     Core::CoreEngine::Instance().RemoveObject(ignored);
-    EXPECT_EQ(CommandHandler::kStop, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::Stop, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetIgnoreObject());
 }
 
@@ -304,33 +307,33 @@ TEST_F(CommandHandlerTest, RemovedVesselsCancelObjectOrdersAimedAtThem) {
     AIAgentVessel* faced = AddVesselAt("faced", -800.0f, 0.0f, 0.0f);
     AIAgentVessel* watcher = AddVesselAt("watcher", 0.0f, 800.0f, 0.0f);
     handler->FollowObject(followed->Get3DObject());
-    watcher->commandHandler->FaceObject(faced->Get3DObject());
+    watcher->GetCommandHandler()->FaceObject(faced->Get3DObject());
     Core::I3DObject* facedObject = faced->Get3DObject();
 
     EXPECT_EQ(0, main->RemoveAgent(followed));
-    EXPECT_EQ(CommandHandler::kStop, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::Stop, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetHelperObject());
     EXPECT_EQ(nullptr, handler->GetHelperAgent());
 
     // "Face Object" stays: the object is still there.
     EXPECT_EQ(0, main->RemoveAgent(faced));
-    EXPECT_EQ(CommandHandler::kFaceObject, watcher->commandHandler->GetCurrentCommand());
-    EXPECT_EQ(facedObject, watcher->commandHandler->GetHelperObject());
+    EXPECT_EQ(CommandHandler::Command::FaceObject, watcher->GetCommandHandler()->GetCurrentCommand());
+    EXPECT_EQ(facedObject, watcher->GetCommandHandler()->GetHelperObject());
 }
 
 TEST_F(CommandHandlerTest, FullUpdateSteersByTheDirectActionOrElseStops) {
     handler->FacePoint(0.0f, 0.0f, 100.0f);
     ASSERT_TRUE(own->Update(0.1f));
-    EXPECT_NEAR(1.5707964f, own->control->targetYaw, 1e-5f);
-    EXPECT_FLOAT_EQ(12.0f, own->control->targetSpeed);
-    EXPECT_NEAR(1.5707964f, own->helm->GetAction().yawChange, 1e-5f);
+    EXPECT_NEAR(1.5707964f, own->GetControl()->targetYaw, 1e-5f);
+    EXPECT_FLOAT_EQ(12.0f, own->GetControl()->targetSpeed);
+    EXPECT_NEAR(1.5707964f, own->GetHelm()->GetAction().yawChange, 1e-5f);
 
     // "Follow Path" without a goal: nothing for the helm to steer for, hold course and stop.
     handler->FollowPath(false);
     ASSERT_TRUE(own->Update(0.1f));
-    EXPECT_FLOAT_EQ(0.0f, own->control->targetYaw);
-    EXPECT_FLOAT_EQ(0.0f, own->control->targetSpeed);
-    EXPECT_EQ(kLowestScore, own->helm->GetAction().score);
+    EXPECT_FLOAT_EQ(0.0f, own->GetControl()->targetYaw);
+    EXPECT_FLOAT_EQ(0.0f, own->GetControl()->targetSpeed);
+    EXPECT_EQ(kLowestScore, own->GetHelm()->GetAction().score);
 }
 
 TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt) {
@@ -338,8 +341,8 @@ TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt
     handler->ApplySpeed(5.0f);
     const auto countSpeedBehaviours = [this] {
         int count = 0;
-        for (const Behavior* behaviour : own->helm->GetBehaviours()) {
-            count += dynamic_cast<const SpeedCommandBehavior*>(behaviour) != nullptr ? 1 : 0;
+        for (const std::unique_ptr<Behavior>& behaviour : own->GetHelm()->GetBehaviours()) {
+            count += dynamic_cast<const SpeedCommandBehavior*>(behaviour.get()) != nullptr ? 1 : 0;
         }
         return count;
     };
@@ -350,7 +353,7 @@ TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt
     own->Update(0.1f);
     EXPECT_EQ(1, countSpeedBehaviours());
     ASSERT_NE(nullptr, handler->GetSpeedBehavior());
-    EXPECT_NEAR(5.0f, own->helm->GetAction().speed, 1.0f + 1e-4f);
+    EXPECT_NEAR(5.0f, own->GetHelm()->GetAction().speed, 1.0f + 1e-4f);
 
     handler->FollowPath(false);
     own->Update(0.1f);
@@ -361,24 +364,24 @@ TEST_F(CommandHandlerTest, SpeedBehaviourJoinsTheHelmForTheOrderAndLeavesAfterIt
 TEST_F(CommandHandlerTest, GoalOnlyDetailRunsOnlyTheGoalBehaviour) {
     AddConfiguration(21, "Detailed")->SetBool(VesselKey::DoLODCheck, true);
     AIAgentVessel* vessel = AddVesselAt("detailed", 0.0f, 500.0f, 0.0f, 21);
-    vessel->commandHandler->ApplySpeed(5.0f);
-    vessel->helm->Solve();  // takes the speed behaviour on
-    ASSERT_EQ(2u, vessel->helm->GetBehaviours().size());
+    vessel->GetCommandHandler()->ApplySpeed(5.0f);
+    vessel->GetHelm()->Solve();  // takes the speed behaviour on
+    ASSERT_EQ(2u, vessel->GetHelm()->GetBehaviours().size());
     vessel->UpdateLOD();  // no priority area: goal only
-    ASSERT_EQ(0, vessel->lodLevel);
-    EXPECT_TRUE(vessel->helm->GetBehaviour(0)->IsEnabled());
-    EXPECT_FALSE(vessel->helm->GetBehaviour(1)->IsEnabled());
+    ASSERT_EQ(0, vessel->GetLODLevel());
+    EXPECT_TRUE(vessel->GetHelm()->GetBehaviour(0)->IsEnabled());
+    EXPECT_FALSE(vessel->GetHelm()->GetBehaviour(1)->IsEnabled());
     main->AddPriorityArea(vessel->Get3DObject(), 10.0f, 50);
     vessel->UpdateLOD();
-    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->lodLevel);
-    EXPECT_TRUE(vessel->helm->GetBehaviour(1)->IsEnabled());
+    EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->GetLODLevel());
+    EXPECT_TRUE(vessel->GetHelm()->GetBehaviour(1)->IsEnabled());
 }
 
 TEST_F(CommandHandlerTest, HeavyDamageCancelsTheOrder) {
     handler->ApplySpeed(6.0f);
-    own->control->damage = 60.0f;
+    own->GetControl()->damage = 60.0f;
     own->PreUpdate(0.1f);
-    EXPECT_EQ(CommandHandler::kStop, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::Stop, handler->GetCurrentCommand());
 }
 
 class CommandHandlerStorageTest : public CommandHandlerTest {
@@ -417,7 +420,7 @@ TEST_F(CommandHandlerStorageTest, StoredOrderRoundTripsWithObjectsAsScenarioIds)
 
     handler->FacePoint(1.0f, 0.0f, 1.0f);
     ASSERT_EQ(0, handler->Import(CustomEnums::SerializerFlag_Standard, text));
-    EXPECT_EQ(CommandHandler::kApproachObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::ApproachObject, handler->GetCurrentCommand());
     EXPECT_EQ(other->Get3DObject(), handler->GetHelperObject());
     EXPECT_EQ(other, handler->GetHelperAgent());
     EXPECT_EQ(buoy, handler->GetIgnoreObject());
@@ -429,13 +432,13 @@ TEST_F(CommandHandlerStorageTest, StoredOrderRoundTripsWithObjectsAsScenarioIds)
     own->Export(CustomEnums::SerializerFlag_Standard, agentText, 0);
     handler->Stop();
     ASSERT_EQ(0, own->Import(CustomEnums::SerializerFlag_Standard, agentText)) << agentText;
-    EXPECT_EQ(CommandHandler::kApproachObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::ApproachObject, handler->GetCurrentCommand());
     EXPECT_EQ(buoy, handler->GetIgnoreObject());
 
     // Agent text without an order block leaves the order alone.
     std::string speedsOnly = "<AIAgent>\n\t<CurrentSpeed>2</CurrentSpeed>\n</AIAgent>\n";
     own->Import(CustomEnums::SerializerFlag_Standard, speedsOnly);
-    EXPECT_EQ(CommandHandler::kApproachObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::ApproachObject, handler->GetCurrentCommand());
     EXPECT_EQ(other, handler->GetHelperAgent());
     EXPECT_EQ(buoy, handler->GetIgnoreObject());
 }
@@ -458,7 +461,7 @@ TEST_F(CommandHandlerStorageTest, FailedLookupsAreLoggedAndLeaveTheReferenceEmpt
         "\t<IgnoreObjectID>7</IgnoreObjectID>\n"
         "</CommandHandler>\n";
     ASSERT_EQ(0, handler->Import(CustomEnums::SerializerFlag_Standard, stored));
-    EXPECT_EQ(CommandHandler::kFaceObject, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FaceObject, handler->GetCurrentCommand());
     EXPECT_EQ(nullptr, handler->GetHelperObject());
     EXPECT_EQ(nullptr, handler->GetIgnoreObject());
     ASSERT_EQ(2u, LogLines().size());
@@ -470,7 +473,7 @@ TEST_F(CommandHandlerStorageTest, FailedLookupsAreLoggedAndLeaveTheReferenceEmpt
         "<CommandHandler "
         "CurrentCommand=\"2\">\n\t<IgnoreObjectID>seven</IgnoreObjectID>\n</CommandHandler>\n";
     ASSERT_EQ(0, handler->Import(CustomEnums::SerializerFlag_Standard, garbled));
-    EXPECT_EQ(CommandHandler::kFollowPath, handler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowPath, handler->GetCurrentCommand());
     ASSERT_EQ(1u, LogLines().size());
     EXPECT_EQ("AIDeserialization: Could not import ignore object", LogLines()[0]);
 }

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(VesselControlTest, AcceleratesFromStandstillWithinTheModel) {
     AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f);
-    VesselControl& control = *vessel->control;
+    VesselControl& control = *vessel->GetControl();
     control.ApplyAction(HelmAction{0.0f, 10.0f, 0.0f});
     Step(control, 1.0f);
     EXPECT_FLOAT_EQ(0.25f, control.speed);
@@ -60,7 +60,7 @@ TEST_F(VesselControlTest, AcceleratesFromStandstillWithinTheModel) {
 
 TEST_F(VesselControlTest, TurnsAcrossTheHalfTurnLineTheShortWay) {
     AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 170.0f * kDegree);
-    VesselControl& control = *vessel->control;
+    VesselControl& control = *vessel->GetControl();
     EXPECT_NEAR(170.0f * kDegree, control.yaw, 1e-5f);
     control.speed = 5.0f;
     control.targetSpeed = 5.0f;
@@ -79,7 +79,7 @@ TEST_F(VesselControlTest, HeavyDamageFreezesSpeedAndTurnRateLightDamageCapsSpeed
     CoreHarbor::Ship* ship = AddShipWithActor("wreck", false, true);
     ComponentOf(ship, Dynamics::DynamicsComponentType::Damage)->GetParameters().Set("Damage", 0.6f);
     AIAgentVessel* vessel = AddVessel(ship);
-    VesselControl& control = *vessel->control;
+    VesselControl& control = *vessel->GetControl();
     EXPECT_EQ(ship, control.steeredObject);
     EXPECT_FLOAT_EQ(60.0f, control.damage);
     EXPECT_FLOAT_EQ(0.1f, control.damageFactor);
@@ -101,7 +101,7 @@ TEST_F(VesselControlTest, HeavyDamageFreezesSpeedAndTurnRateLightDamageCapsSpeed
 TEST_F(VesselControlTest, PassiveControlMeasuresAndNeverMoves) {
     Core::SceneObject* object = AddObject("player", {0.0, 0.0, 0.0}, 0.3f);
     AIAgentVessel* vessel = AddVessel(object, VesselConfigurationId::Player);
-    VesselControl& control = *vessel->control;
+    VesselControl& control = *vessel->GetControl();
     ASSERT_TRUE(control.controlIsPassive);
     object->SetPos({3.0, 0.0, 4.0});
     control.PreUpdate(0.5f);
@@ -127,7 +127,7 @@ TEST_F(VesselControlTest, ShipDrivenByDynamicsSteersAndResetsItsTarget) {
     Dynamics::ObjectManager::Singleton().GetLogger().Clear();
 
     AIAgentVessel* vessel = AddVessel(ship);
-    VesselControl& control = *vessel->control;
+    VesselControl& control = *vessel->GetControl();
     EXPECT_EQ(target, control.steeredObject);
     // No "Damage" anywhere: 0, and one line in the dynamics log however often it is read.
     control.PreUpdate(0.1f);
@@ -162,15 +162,15 @@ TEST_F(VesselControlTest, ShipFollowsTheTargetItsControlSteers) {
     // Without full updates nothing overrides the action given here.
     AddConfiguration(9, "Moved")->SetBool(VesselKey::DoUpdate, false);
     AIAgentVessel* vessel = AddVessel(ship, 9);
-    vessel->control->ApplyAction(HelmAction{0.5f, 5.0f, 0.0f});
+    vessel->GetControl()->ApplyAction(HelmAction{0.5f, 5.0f, 0.0f});
     for (int frame = 0; frame < 200; ++frame) {
         Core::CoreEngine::Instance().Tick(0.1f);
     }
-    EXPECT_GT(vessel->control->speed, 4.0f);
+    EXPECT_GT(vessel->GetControl()->speed, 4.0f);
     EXPECT_GT(ship->GetRealPos().x, 20.0);
     EXPECT_LT(VesselGeometry::HorizontalDistance(ship->GetRawPos(), target->GetRawPos()), 0.01f);
     EXPECT_NEAR(target->GetRotYPR().x, ship->GetRotYPR().x, 1e-5f);
-    EXPECT_NEAR(0.5f, vessel->control->yaw, 1e-3f);
+    EXPECT_NEAR(0.5f, vessel->GetControl()->yaw, 1e-3f);
 }
 
 TEST_F(VesselControlTest, ShipWithoutDynamicsSkipsTheFrameAfterAReset) {
@@ -178,7 +178,7 @@ TEST_F(VesselControlTest, ShipWithoutDynamicsSkipsTheFrameAfterAReset) {
     Core::SceneObject* target = AddObject("target", {10.0, 0.0, 0.0});
     ship->SetTarget(target);
     AIAgentVessel* vessel = AddVessel(ship);
-    VesselControl& control = *vessel->control;
+    VesselControl& control = *vessel->GetControl();
     EXPECT_FLOAT_EQ(10.0f, control.position.x);
     target->SetPos({200.0, 0.0, 0.0});
     control.PreUpdate(0.1f);
@@ -207,7 +207,7 @@ TEST_F(VesselControlTest, VesselToldToFaceAPointTurnsTowardsItTheShorterWay) {
         std::string name = "v";
         name += std::to_string(index++);
         AIAgentVessel* vessel = AddVesselAt(name, 0.0f, 0.0f, 0.0f);
-        VesselControl& control = *vessel->control;
+        VesselControl& control = *vessel->GetControl();
         float turned = 0.0f;
         float bearing = 0.0f;
         for (int frame = 0; frame < 1200; ++frame) {
@@ -232,13 +232,13 @@ TEST_F(VesselControlTest, BlockedVesselHoldsPositionButStillTurns) {
     // Hulls 30 m long: the other's stern lies 0.5 m ahead of the mover's bow.
     AIAgentVessel* blocker = AddVesselAt("blocker", 30.5f, 0.0f, 0.0f);
     table->Pair(mover, blocker);
-    VesselControl& control = *mover->control;
+    VesselControl& control = *mover->GetControl();
     control.speed = 5.0f;
     control.ApplyAction(HelmAction{1.0f, 5.0f, 0.0f});
     Step(control, 1.0f);
     EXPECT_FLOAT_EQ(0.0f, control.position.x);
     EXPECT_GT(control.yaw, 0.0f);
-    EXPECT_FALSE(mover->touchedPlayer);
+    EXPECT_FALSE(mover->HasTouchedPlayer());
     // Turned away far enough, it gets going again.
     control.ApplyAction(HelmAction{kPi / 2.0f, 5.0f, 0.0f});
     for (int frame = 0; frame < 60; ++frame) {
@@ -256,12 +256,12 @@ TEST_F(VesselControlTest, OverlappingHullsMayDrawApartButNotCloseIn) {
     AIAgentVessel* leaving = AddVesselAt("leaving", 0.0f, 200.0f, kPi);
     table->Pair(leaving, AddVesselAt("astern", 28.0f, 200.0f, kPi));
     for (AIAgentVessel* mover : {closing, leaving}) {
-        mover->control->speed = 2.0f;
-        mover->control->ApplyAction(HelmAction{0.0f, 2.0f, 0.0f});
-        Step(*mover->control, 1.0f);
+        mover->GetControl()->speed = 2.0f;
+        mover->GetControl()->ApplyAction(HelmAction{0.0f, 2.0f, 0.0f});
+        Step(*mover->GetControl(), 1.0f);
     }
-    EXPECT_FLOAT_EQ(0.0f, closing->control->position.x);
-    EXPECT_NEAR(-2.0f, leaving->control->position.x, 0.05f);
+    EXPECT_FLOAT_EQ(0.0f, closing->GetControl()->position.x);
+    EXPECT_NEAR(-2.0f, leaving->GetControl()->position.x, 0.05f);
 }
 
 TEST_F(VesselControlTest, OverlapWithOnlyAPlayerVesselMovesAndMarksTheContact) {
@@ -269,18 +269,18 @@ TEST_F(VesselControlTest, OverlapWithOnlyAPlayerVesselMovesAndMarksTheContact) {
     AIAgentVessel* mover = AddVesselAt("mover", 0.0f, 0.0f, 0.0f);
     AIAgentVessel* player = AddVesselAt("player", 30.5f, 0.0f, 0.0f, VesselConfigurationId::Player);
     table->Pair(mover, player);
-    VesselControl& control = *mover->control;
+    VesselControl& control = *mover->GetControl();
     control.speed = 5.0f;
     control.ApplyAction(HelmAction{0.0f, 5.0f, 0.0f});
     Step(control, 1.0f);
     EXPECT_NEAR(5.0f, control.position.x, 0.2f);
-    EXPECT_TRUE(mover->touchedPlayer);
+    EXPECT_TRUE(mover->HasTouchedPlayer());
 }
 
 TEST_F(VesselControlTest, ScriptedRunStaysWithinTheModelsLimits) {
     AIAgentVessel* vessel = AddVesselAt("v", 0.0f, 0.0f, 0.0f);
-    VesselControl& control = *vessel->control;
-    const PhysicsModel& model = *vessel->typeRecord->GetPhysicsModel();
+    VesselControl& control = *vessel->GetControl();
+    const PhysicsModel& model = *vessel->GetTypeRecord()->GetPhysicsModel();
     control.targetSpeed = 12.0f;
     control.targetYaw = 2.0f;
     const float dt = 0.05f;

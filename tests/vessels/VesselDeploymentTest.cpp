@@ -58,7 +58,7 @@ TEST_F(VesselDeploymentTest, ThePlayerEnteringAnAreaDeploysItsVessels) {
     ASSERT_NE(player, nullptr);
     RunCycle();
     EXPECT_EQ(boat->GetDeployArea(), area);
-    EXPECT_FLOAT_EQ(boat->control->position.x, 100.0f);
+    EXPECT_FLOAT_EQ(boat->GetControl()->position.x, 100.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(boat->Get3DObject()->GetRealPos().x), 100.0f);
     EXPECT_NEAR(boat->Get3DObject()->GetRotYPR().x, 0.3f, 1e-5f);
     ASSERT_EQ(path->GetGlobalGoals().size(), 1u);
@@ -75,7 +75,7 @@ TEST_F(VesselDeploymentTest, APointNearAVesselIsNotHandedOut) {
     area->AddPoint(0, {100.0f, 0.0f, 150.0f}, 0.0f);  // 200 m away: free
     RADMain::AddAgentToAllAreas(boat);
     RunCycle();
-    EXPECT_FLOAT_EQ(boat->control->position.x, 100.0f);
+    EXPECT_FLOAT_EQ(boat->GetControl()->position.x, 100.0f);
 }
 
 }  // namespace

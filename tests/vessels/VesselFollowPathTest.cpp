@@ -59,14 +59,14 @@ protected:
                 int maxFrames) {
         Voyage voyage;
         vessel = AddVesselAt(name, start.x, start.z, yaw);
-        CommandHandler* handler = vessel->commandHandler;
+        CommandHandler* handler = vessel->GetCommandHandler();
         handler->ClearGoals();
         for (const Vec3& goal : goals) {
             handler->AddGoal(goal.x, goal.y, goal.z);
         }
         handler->FollowPath(true);
         const VesselPathFollower* follower = vessel->GetVesselPathFollower();
-        const PhysicsModel* model = vessel->typeRecord->GetPhysicsModel();
+        const PhysicsModel* model = vessel->GetTypeRecord()->GetPhysicsModel();
         Core::I3DObject* object = vessel->Get3DObject();
 
         voyage.closest.assign(goals.size(), std::numeric_limits<float>::max());
@@ -83,7 +83,7 @@ protected:
             const float turnRate =
                 std::fabs(VesselGeometry::WrapAngle(object->GetRotYPR().x - yawBefore)) / kDt;
             voyage.worstTurnExcess =
-                std::max(voyage.worstTurnExcess, turnRate - model->GetTurnRate(vessel->control->speed));
+                std::max(voyage.worstTurnExcess, turnRate - model->GetTurnRate(vessel->GetControl()->speed));
             voyage.offMeshFrames += IsOnMesh(after) ? 0 : 1;
             for (std::size_t i = 0; i < goals.size(); ++i) {
                 voyage.closest[i] =
@@ -97,13 +97,99 @@ protected:
         return voyage;
     }
 
+    /// Sails a new vessel from `start` to `goal`, which see each other. Once it has turned onto the line
+    /// between them (within 10 m, heading within 10 degrees of it) it keeps within 10 m of it and sails at
+    /// most 1 % more than the straight way from there; the turn and the way onto the line take at most
+    /// 30 % of the distance. The vessel is removed afterwards.
+    void ExpectStraightLeg(const std::string& name, const Vec3& start, float yaw, const Vec3& goal,
+                           int configurationId = VesselConfigurationId::Normal) {
+        constexpr float kOffLine = 10.0f;
+        vessel = AddVesselAt(name, start.x, start.z, yaw, configurationId);
+        vessel->commandHandler->ClearGoals();
+        vessel->commandHandler->AddGoal(goal.x, goal.y, goal.z);
+        vessel->commandHandler->FollowPath(true);
+        const VesselPathFollower* follower = vessel->GetVesselPathFollower();
+        Core::I3DObject* object = vessel->Get3DObject();
+        const float distance = VesselGeometry::HorizontalDistance(start, goal);
+        const Vec3 line = (goal - start) * (1.0f / distance);
+
+        bool onLine = false;
+        Vec3 joined;
+        float sailedSinceJoined = 0.0f;
+        float worstOffLine = 0.0f;
+        int frames = 0;
+        for (; frames < 20000 && !follower->IsLastGoalReached(); ++frames) {
+            const Vec3 before = object->GetRealPos().ToVec3();
+            Core::CoreEngine::Instance().Tick(kDt);
+            const Vec3 after = object->GetRealPos().ToVec3();
+            const Vec3 offset = after - start;
+            const float offLine = std::fabs(offset.x * line.z - offset.z * line.x);
+            const Vec3& heading = vessel->control->direction;
+            if (!onLine && offLine < kOffLine && heading.x * line.x + heading.z * line.z > std::cos(0.17f)) {
+                onLine = true;
+                joined = after;
+            } else if (onLine) {
+                sailedSinceJoined += VesselGeometry::HorizontalDistance(before, after);
+                worstOffLine = std::max(worstOffLine, offLine);
+            }
+        }
+        EXPECT_TRUE(follower->IsLastGoalReached()) << name << " after " << frames << " frames";
+        EXPECT_TRUE(onLine) << name;
+        if (onLine) {
+            EXPECT_LT(VesselGeometry::HorizontalDistance(start, joined), 0.3f * distance) << name;
+            EXPECT_LE(worstOffLine, kOffLine) << name;
+            EXPECT_LE(sailedSinceJoined, 1.01f * VesselGeometry::HorizontalDistance(joined, goal)) << name;
+        }
+        main->RemoveAgent(vessel);
+        vessel = nullptr;
+    }
+
     float ReachingDistance() const {
-        return vessel->configuration->GetFloat(VesselKey::GlobalGoalReachingDistance);
+        return vessel->GetConfiguration()->GetFloat(VesselKey::GlobalGoalReachingDistance);
     }
 
     std::unique_ptr<Core::NavMesh> mesh;
     AIAgentVessel* vessel = nullptr;
 };
+
+/// Open water 8 km across in coarse, irregular triangles (a jittered 750 m lattice, diagonals drawn at
+/// random): corners that a search over polygon centres would wander through.
+std::string CoarseTriangleMesh() {
+    constexpr int kLattice = 11;
+    constexpr float kSpacing = 800.0f;
+    constexpr float kOrigin = -4000.0f;
+    unsigned seed = 12345u;
+    auto random = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 16) & 0x7fff) / 32767.0f;
+    };
+    std::string text = "# coarse irregular triangles\n";
+    for (int row = 0; row < kLattice; ++row) {
+        for (int column = 0; column < kLattice; ++column) {
+            const bool inner = row > 0 && row + 1 < kLattice && column > 0 && column + 1 < kLattice;
+            const float jitterX = inner ? (random() - 0.5f) * 500.0f : 0.0f;
+            const float jitterZ = inner ? (random() - 0.5f) * 500.0f : 0.0f;
+            text += "v " + std::to_string(kOrigin + column * kSpacing + jitterX) + " 0 " +
+                    std::to_string(kOrigin + row * kSpacing + jitterZ) + "\n";
+        }
+    }
+    auto vertex = [](int row, int column) { return std::to_string(row * kLattice + column + 1); };
+    for (int row = 0; row + 1 < kLattice; ++row) {
+        for (int column = 0; column + 1 < kLattice; ++column) {
+            const std::string a = vertex(row, column);
+            const std::string b = vertex(row, column + 1);
+            const std::string c = vertex(row + 1, column + 1);
+            const std::string d = vertex(row + 1, column);
+            // Counter-clockwise seen from above (x right, z up).
+            if (random() < 0.5f) {
+                text += "f " + a + " " + d + " " + c + "\nf " + a + " " + c + " " + b + "\n";
+            } else {
+                text += "f " + a + " " + d + " " + b + "\nf " + b + " " + d + " " + c + "\n";
+            }
+        }
+    }
+    return text;
+}
 
 /// The middle of the water across the generated channel at that distance along it.
 Vec3 MidChannel(const Core::NavMesh& mesh, float z) {
@@ -137,11 +223,11 @@ TEST_F(VesselFollowPathTest, NormalVesselSailsThreeGoalsOnTheMeshWithinItsLimits
         EXPECT_LT(voyage.closest[i], ReachingDistance()) << "goal " << i;
     }
     EXPECT_EQ(0, voyage.offMeshFrames);
-    const PhysicsModel* model = vessel->typeRecord->GetPhysicsModel();
+    const PhysicsModel* model = vessel->GetTypeRecord()->GetPhysicsModel();
     EXPECT_LE(voyage.fastest, model->GetMaxSpeed() + 1e-3f);
     EXPECT_GT(voyage.fastest, 0.5f * model->GetPreferredSpeed());
     EXPECT_LE(voyage.worstTurnExcess, 1e-4f);
-    EXPECT_EQ(CommandHandler::kFollowPath, vessel->commandHandler->GetCurrentCommand());
+    EXPECT_EQ(CommandHandler::Command::FollowPath, vessel->GetCommandHandler()->GetCurrentCommand());
 }
 
 TEST_F(VesselFollowPathTest, HarbourRoutesAreSailedWithoutDetours) {
@@ -172,6 +258,43 @@ TEST_F(VesselFollowPathTest, HarbourRoutesAreSailedWithoutDetours) {
         // bank and back, or wandering along a shore, costs much more. (Rounding an island close in, the
         // hull may brush the shore: keeping clear of it is the environment avoidance's part.)
         EXPECT_LT(voyage.sailed, 1.35f * shortest.GetLength()) << route.name;
+    }
+    // The long straight legs: along the outer sea strip, and up the entrance channel (goals in sight of
+    // the start). Keeping to starboard moves the track over on purpose, so it is off here.
+    AgentConfiguration* straight = AddConfiguration(50, "Straight");
+    straight->SetBool(VesselKey::PathFollowerStayOnStarboard, false);
+    const struct {
+        const char* name;
+        Vec3 start;
+        Vec3 goal;
+    } legs[] = {
+        {"strip leg", {-1300.0f, 0.0f, -2700.0f}, {1300.0f, 0.0f, -2700.0f}},
+        {"entrance leg", {0.0f, 0.0f, -2700.0f}, {0.0f, 0.0f, -1600.0f}},
+    };
+    for (const auto& leg : legs) {
+        ExpectStraightLeg(leg.name, leg.start, 0.0f, leg.goal, straight->GetId());
+    }
+}
+
+TEST_F(VesselFollowPathTest, InOpenWaterTheVesselSailsTheStraightLine) {
+    // Each vessel starts heading east and sails to a goal 2.5 km away in one of eight directions.
+    const std::string meshes[] = {"open_sea", "coarse triangles"};
+    for (const std::string& meshName : meshes) {
+        if (meshName == "open_sea") {
+            LoadBundled(meshName);
+        } else {
+            main.reset();
+            main = std::make_unique<AIMainVessels>();
+            mesh = Core::NavMesh::LoadObjText(CoarseTriangleMesh(), "coarse.obj");
+            ASSERT_NE(nullptr, mesh);
+            main->SetNavMesh(mesh.get());
+        }
+        for (int direction = 0; direction < 8; ++direction) {
+            const float angle = static_cast<float>(direction) * VesselGeometry::kHalfPi * 0.5f;
+            const Vec3 goal{2500.0f * std::cos(angle), 0.0f, 2500.0f * std::sin(angle)};
+            ExpectStraightLeg(meshName + " " + std::to_string(direction * 45) + " deg", {0.0f, 0.0f, 0.0f},
+                              0.0f, goal);
+        }
     }
 }
 

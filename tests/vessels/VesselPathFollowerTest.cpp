@@ -290,10 +290,12 @@ TEST_F(VesselPathFollowerTest, StateSixSearchesAgain) {
 }
 
 TEST_F(VesselPathFollowerTest, ASearchInProgressGoesOnWithItsFirstParameters) {
-    // A wide open basin searched with the smallest budget: the search needs several updates.
+    // A wide basin with a wall across it (the way round is searched, not seen), searched with the
+    // smallest budget: the search needs several updates.
     NavTest::GridMesh grid;
     grid.cellsX = 40;
     grid.cellsZ = 40;
+    grid.blocked = [](int x, int z) { return x == 20 && z < 35; };
     LoadMesh(grid.Text());
     configuration->SetFloat(VesselKey::PathFindTimeMs, 0.001f);
     vessel.position = {5.0f, 0.0f, 5.0f};

@@ -14,6 +14,7 @@
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/VesselPathFollower.h"
 #include "aimain/vessels/helm/IvPSolver.h"
+#include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "coreframework/Precondition.h"
 #include "coreframework/serializer/TDataChunkPtr.h"
 
@@ -55,17 +56,10 @@ AIAgentVessel::AIAgentVessel(Core::I3DObject* object, AgentConfiguration* agentC
     playerCollisionSailDistance = configuration->GetFloat(VesselKey::PlayerCollisionSailDistance);
 }
 
-AIAgentVessel::~AIAgentVessel() {
-    // The helm goes first: its speed-command behaviour tells the command handler when it goes.
-    helm.reset();
-    delete commandHandler;
-    commandHandler = nullptr;
-    delete _pathFollower;
-    _pathFollower = nullptr;
-}
+AIAgentVessel::~AIAgentVessel() = default;
 
 VesselPathFollower* AIAgentVessel::GetVesselPathFollower() const {
-    return static_cast<VesselPathFollower*>(_pathFollower);
+    return ownedPathFollower.get();
 }
 
 AIMainVessels* AIAgentVessel::GetVesselMain() const {
@@ -103,17 +97,18 @@ void AIAgentVessel::CreateParts(Core::I3DObject* controlledObject) {
     if (wants(VesselKey::HasPathFollower)) {
         Core::NavMesh* navMesh = GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr;
         if (configuration) {
-            _pathFollower = new VesselPathFollower(navMesh, this, *configuration);
+            ownedPathFollower = std::make_unique<VesselPathFollower>(navMesh, this, *configuration);
         } else {
             // Without a configuration the keys' defaults apply.
             VesselAgentConfigurationManager defaults;
             defaults.InitializeKeys();
             const AgentConfiguration fallback("Default", &defaults, -1);
-            _pathFollower = new VesselPathFollower(navMesh, this, fallback);
+            ownedPathFollower = std::make_unique<VesselPathFollower>(navMesh, this, fallback);
         }
+        _pathFollower = ownedPathFollower.get();
     }
     if (wants(VesselKey::HasCommandHandler)) {
-        commandHandler = new CommandHandler(this);
+        commandHandler = std::make_unique<CommandHandler>(this);
     }
     if (helm) {
         helm->BuildBehaviours();
@@ -174,7 +169,7 @@ void AIAgentVessel::PreUpdate(float dt) {
 
 void AIAgentVessel::CancelOrdersWhenWrecked() {
     if (control && control->damage > VesselControl::kHeavyDamage && _pathFollower && commandHandler &&
-        commandHandler->GetCurrentCommand() != CommandHandler::kStop) {
+        commandHandler->GetCurrentCommand() != CommandHandler::Command::Stop) {
         commandHandler->Stop();
     }
 }
@@ -315,6 +310,32 @@ void AIAgentVessel::GetEncounterPartners(std::vector<AIAgentVessel*>& partners) 
     if (const AIMainVessels* main = GetVesselMain()) {
         main->GetEncounterPartners(this, partners);
     }
+}
+
+void AIAgentVessel::GetPartnerHulls(std::vector<PartnerHull>& hulls) const {
+    hulls.clear();
+    std::vector<AIAgentVessel*> partners;
+    GetEncounterPartners(partners);
+    for (const AIAgentVessel* partner : partners) {
+        if (partner != this && partner->control && partner->typeRecord) {
+            hulls.push_back(
+                {partner->control->hullBox, partner->control->position, partner->IsPlayerDriven()});
+        }
+    }
+}
+
+const CommandedVessel* AIAgentVessel::FindVesselOf(Core::I3DObject* object) const {
+    const AIMainVessels* main = GetVesselMain();
+    return main && object ? dynamic_cast<const AIAgentVessel*>(main->GetAgentBy3DObject(object)) : nullptr;
+}
+
+Core::Scenario* AIAgentVessel::GetScenario() const {
+    const AIMainVessels* main = GetVesselMain();
+    return main ? main->GetScenario() : nullptr;
+}
+
+std::unique_ptr<SpeedCommandBehavior> AIAgentVessel::NewSpeedCommandBehavior(float speed) {
+    return std::make_unique<SpeedCommandBehavior>(this, speed);
 }
 
 void AIAgentVessel::UpdateLOD() {
@@ -460,14 +481,8 @@ void AIAgentVessel::StopVessel() {
     }
 }
 
-Behavior* AIAgentVessel::TakeNewSpeedCommandBehavior() {
+std::unique_ptr<Behavior> AIAgentVessel::TakeNewSpeedCommandBehavior() {
     return commandHandler ? commandHandler->EnsureSpeedBehavior() : nullptr;
-}
-
-void AIAgentVessel::OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) {
-    if (commandHandler) {
-        commandHandler->OnSpeedBehaviorDestroyed(behavior);
-    }
 }
 
 float AIAgentVessel::GetRADSize() const {

@@ -7,6 +7,8 @@
 
 #include "aimain/AIAgent.h"
 #include "aimain/EventThrower.h"
+#include "aimain/vessels/CommandedVessel.h"
+#include "aimain/vessels/ControlledVessel.h"
 #include "aimain/vessels/HelmAction.h"
 #include "aimain/vessels/PathVessel.h"
 #include "aimain/vessels/VesselControl.h"
@@ -29,12 +31,16 @@ class DataChunk;
 }
 
 /// One vessel: type record, control, helm, path follower and command handler;
-/// run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its helm reads it
-/// through the HelmVessel side, its path follower through the PathVessel side.
+/// run by AIMainVessels through PreUpdate, Update, PostUpdate and UpdateLOD. Its parts are private:
+/// each reaches the vessel through a narrow side of its own (the helm through HelmVessel, the path
+/// follower through PathVessel, the control through ControlledVessel, the command handler through
+/// CommandedVessel).
 class AIAgentVessel : public AIAgent<AIAgentVessel>,
                       public EventThrower,
                       public HelmVessel,
-                      public PathVessel {
+                      public PathVessel,
+                      public ControlledVessel,
+                      public CommandedVessel {
 public:
     /// Level of detail at which every behaviour runs; 0 runs only the goal behaviour.
     static constexpr int kFullDetail = 33;
@@ -72,11 +78,22 @@ public:
     AIMainVessels* GetVesselMain() const;
     /// True when the vessel is player-driven: its configuration's control is passive.
     bool IsPlayerDriven() const;
-    bool HasPathFollower() const { return _pathFollower != nullptr; }
     /// The path follower as the vessel's own kind; null without one.
     VesselPathFollower* GetVesselPathFollower() const;
-    /// Position of the path node the vessel steers for; false when there is none.
-    bool GetCurrentPathNode(OrloMathLib::Vec3& node) const;
+
+    // The parts (owned; null when the configuration leaves them out) and the settings copied from
+    // the configuration.
+    VesselType* GetTypeRecord() const override { return typeRecord.get(); }
+    VesselControl* GetControl() const override { return control.get(); }
+    IvPSolver* GetHelm() const { return helm.get(); }
+    CommandHandler* GetCommandHandler() const { return commandHandler.get(); }
+    AgentConfiguration* GetConfiguration() const override { return configuration; }
+    CoreHarbor::Ship* GetShip() const override { return ship; }
+    bool GetDoUpdateEveryFrame() const { return doUpdateEveryFrame; }
+    bool GetThrowAutopilotEvents() const { return throwAutopilotEvents; }
+    float GetAutopilotMinShoreDistance() const { return autopilotMinShoreDistance; }
+    /// Set while a player-driven vessel the vessel touched is still near.
+    bool HasTouchedPlayer() const { return touchedPlayer; }
     /// The vessels this one is in an encounter with.
     void GetEncounterPartners(std::vector<AIAgentVessel*>& partners) const;
     /// The autopilot check: 0, 1 (the warning event to throw) or kNoEvent.
@@ -106,8 +123,7 @@ public:
     int GetLODLevel() const override { return lodLevel; }
     const WaypointQueue* GetWaypointQueue() const override;
     float GetPathWidth() const override;
-    Behavior* TakeNewSpeedCommandBehavior() override;
-    void OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) override;
+    std::unique_ptr<Behavior> TakeNewSpeedCommandBehavior() override;
 
     // The path follower's view of the vessel (the position is the helm's): the control's heading,
     // the type record's sizes, placing and stopping, and the deployer side.
@@ -120,26 +136,18 @@ public:
     void StopVessel() override;
     RADAgent* GetRADAgent() override { return this; }
 
-    std::unique_ptr<VesselType> typeRecord;
-    std::unique_ptr<VesselControl> control;
-    std::unique_ptr<IvPSolver> helm;
-    /// Owned; null when the configuration leaves it out ("HasCommandHandler").
-    CommandHandler* commandHandler = nullptr;
-    AgentConfiguration* configuration = nullptr;
-    CoreHarbor::Ship* ship = nullptr;
-    bool doPreUpdate = true;
-    bool doUpdate = true;
-    bool doPostUpdate = true;
-    bool doUpdateEveryFrame = false;
-    bool doInNavMeshCheck = true;
-    bool doLODCheck = false;
-    int lodLevel = kFullDetail;
-    bool keepDebugTrail = false;
-    bool throwAutopilotEvents = false;
-    float autopilotMinVesselDistance = 5.0f;
-    float autopilotMinShoreDistance = 5.0f;
-    float playerCollisionSailDistance = 50.0f;
-    bool touchedPlayer = false;
+    // The control's view of the vessel (configuration, ship and type record above).
+    Core::I3DObject* GetVesselObject() const override { return _object; }
+    bool HasPathFollower() const override { return _pathFollower != nullptr; }
+    bool GetCurrentPathNode(OrloMathLib::Vec3& node) const override;
+    void GetPartnerHulls(std::vector<PartnerHull>& hulls) const override;
+    void OnPlayerTouched() override { touchedPlayer = true; }
+
+    // The command handler's view of the vessel (configuration, object, type record and control above).
+    PathFollower* GetPathFollower() const override { return _pathFollower; }
+    const CommandedVessel* FindVesselOf(Core::I3DObject* object) const override;
+    Core::Scenario* GetScenario() const override;
+    std::unique_ptr<SpeedCommandBehavior> NewSpeedCommandBehavior(float speed) override;
 
 private:
     void CreateParts(Core::I3DObject* controlledObject);
@@ -157,6 +165,29 @@ private:
     bool HasReachedLastGoal() const;
     void CancelOrdersWhenWrecked();
 
+    // The parts; none calls another while it goes, so they may go in any order. The stored state
+    // below points into them and goes first.
+    std::unique_ptr<VesselType> typeRecord;
+    std::unique_ptr<VesselControl> control;
+    std::unique_ptr<IvPSolver> helm;
+    std::unique_ptr<CommandHandler> commandHandler;
+    /// The base's path-follower pointer refers to it.
+    std::unique_ptr<VesselPathFollower> ownedPathFollower;
+    AgentConfiguration* configuration = nullptr;
+    CoreHarbor::Ship* ship = nullptr;
+    bool doPreUpdate = true;
+    bool doUpdate = true;
+    bool doPostUpdate = true;
+    bool doUpdateEveryFrame = false;
+    bool doInNavMeshCheck = true;
+    bool doLODCheck = false;
+    int lodLevel = kFullDetail;
+    bool keepDebugTrail = false;
+    bool throwAutopilotEvents = false;
+    float autopilotMinVesselDistance = 5.0f;
+    float autopilotMinShoreDistance = 5.0f;
+    float playerCollisionSailDistance = 50.0f;
+    bool touchedPlayer = false;
     std::vector<OrloMathLib::Vec3> _debugTrail;
     CoreFramework::Serializer _stateSerializer;
     std::vector<std::unique_ptr<CoreFramework::DataChunk>> _stateChunks;

@@ -53,8 +53,8 @@ int AIMainVessels::OnTrigger(int type, void* data) {
     if (type == 0 && data) {
         const auto* gone = static_cast<Core::I3DObject*>(data);
         for (AIAgentVessel* agent : _agents) {
-            if (agent->commandHandler) {
-                agent->commandHandler->ForgetObject(gone);
+            if (agent->GetCommandHandler()) {
+                agent->GetCommandHandler()->ForgetObject(gone);
             }
         }
     }
@@ -70,7 +70,7 @@ bool AIMainVessels::Update(float dt) {
     for (unsigned i = 0; i < count && i < _agents.size(); ++i) {
         AIAgentVessel* agent = _agents[i];
         agent->PreUpdate(dt);
-        if (agent->doUpdateEveryFrame && i != nextScheduledAgent && dt < 1.0f) {
+        if (agent->GetDoUpdateEveryFrame() && i != nextScheduledAgent && dt < 1.0f) {
             agent->Update(dt);
         }
     }
@@ -139,21 +139,21 @@ void AIMainVessels::OnRemoveAgent(AIAgentBase* agent) {
 
 void AIMainVessels::CancelOrdersAimedAt(const AIAgentVessel* removed) {
     for (AIAgentVessel* agent : _agents) {
-        if (agent != removed && agent->commandHandler) {
-            agent->commandHandler->ForgetAgent(removed);
+        if (agent != removed && agent->GetCommandHandler()) {
+            agent->GetCommandHandler()->ForgetAgent(removed);
         }
     }
 }
 
 bool AIMainVessels::IsPointFree(const Vec3& position) const {
     for (const AIAgentVessel* agent : _agents) {
-        if (!agent->control) {
+        if (!agent->GetControl()) {
             continue;
         }
         // Without a type record the clearance falls back to its floor.
-        const float length = agent->typeRecord ? agent->typeRecord->GetLength() : 0.0f;
+        const float length = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetLength() : 0.0f;
         const float clearance = std::max(2.0f * length, kMinimumClearance);
-        if (VesselGeometry::HorizontalDistance(agent->control->position, position) < clearance) {
+        if (VesselGeometry::HorizontalDistance(agent->GetControl()->position, position) < clearance) {
             return false;
         }
     }
@@ -162,8 +162,9 @@ bool AIMainVessels::IsPointFree(const Vec3& position) const {
 
 Vec3 AIMainVessels::GetFocusPosition() const {
     for (const AIAgentVessel* agent : _agents) {
-        if (agent->control && agent->configuration && agent->configuration->GetName() == "Player") {
-            return agent->control->position;
+        if (agent->GetControl() && agent->GetConfiguration() &&
+            agent->GetConfiguration()->GetName() == "Player") {
+            return agent->GetControl()->position;
         }
     }
     return {};

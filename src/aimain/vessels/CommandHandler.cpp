@@ -12,11 +12,12 @@
 #include "Core/StaticMeshEntity.h"
 #include "CustomEnums/PathFollowMode.h"
 #include "aimain/PathFollower.h"
-#include "aimain/vessels/AIAgentVessel.h"
-#include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/CommandedVessel.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselPathFollower.h"
+#include "aimain/vessels/VesselType.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "coreframework/serializer/TDataChunkPtr.h"
 #include "coreframework/serializer/TDataChunkValue.h"
@@ -86,34 +87,34 @@ bool ParseId(const std::string& text, int& id) {
 
 }  // namespace
 
-const char* CommandHandler::GetCommandName(int command) {
+const char* CommandHandler::GetCommandName(Command command) {
     switch (command) {
-        case kApplySpeed:
+        case Command::ApplySpeed:
             return "Apply (full) speed";
-        case kFollowPath:
+        case Command::FollowPath:
             return "Follow Path";
-        case kFacePoint:
+        case Command::FacePoint:
             return "Face Point";
-        case kFaceObject:
+        case Command::FaceObject:
             return "Face Object";
-        case kFollowObject:
+        case Command::FollowObject:
             return "Follow Object";
-        case kApproachObject:
+        case Command::ApproachObject:
             return "Approach Object";
-        case kAbandonObject:
+        case Command::AbandonObject:
             return "Abandon Object";
         default:
             return "Stop";
     }
 }
 
-CommandHandler::CommandHandler(AIAgentVessel* owner)
+CommandHandler::CommandHandler(CommandedVessel* owner)
     : TSerializerProxy("CommandHandler"),
       agent(owner),
       hasSpeedCommandBehavior(true),
       followRepathfindRatio(0.3f),
       followReachedBoundingBoxDistance(0.0f) {
-    if (const AgentConfiguration* configuration = agent->configuration) {
+    if (const AgentConfiguration* configuration = agent->GetConfiguration()) {
         hasSpeedCommandBehavior = configuration->GetBool(VesselKey::HasSpeedCommandBehavior);
         followRepathfindRatio = configuration->GetFloat(VesselKey::FollowRepathfindRatio);
         followReachedBoundingBoxDistance =
@@ -138,15 +139,16 @@ void CommandHandler::RegisterSerializedState() {
         new TDataChunkPtr<bool>("HelperBooleanTwo", &helperBooleanTwo, false, DataChunk::kFlagAlwaysWrite));
     chunks.emplace_back(
         new TDataChunkPtr<int>("HelperObjectID", &helperObjectId, -1, DataChunk::kFlagAlwaysWrite));
-    chunks.emplace_back(
-        new TDataChunkPtr<int>("CurrentCommand", &currentCommand, kStop, DataChunk::kFlagAlwaysWrite));
+    chunks.emplace_back(new TDataChunkPtr<int>("CurrentCommand", &currentCommand,
+                                               static_cast<int>(Command::Stop), DataChunk::kFlagAlwaysWrite));
     for (const auto& chunk : chunks) {
         serializer->AddAttribute(chunk.get());
     }
 }
 
-bool CommandHandler::IsObjectCommand(int command) {
-    return command == kFollowObject || command == kApproachObject || command == kAbandonObject;
+bool CommandHandler::IsObjectCommand(Command command) {
+    return command == Command::FollowObject || command == Command::ApproachObject ||
+           command == Command::AbandonObject;
 }
 
 bool CommandHandler::IsHelperPointSet() const {
@@ -192,7 +194,7 @@ void CommandHandler::ResumePausedPath() {
 void CommandHandler::Stop() {
     BeginOrder();
     PausePath();
-    currentCommand = kStop;
+    SetCurrentCommand(Command::Stop);
 }
 
 void CommandHandler::FollowPath(bool takeYaw) {
@@ -208,35 +210,35 @@ void CommandHandler::FollowPath(bool takeYaw) {
         follower->StartPath(0, nullptr);
         if (takeYaw) {
             if (auto* vesselFollower = dynamic_cast<VesselPathFollower*>(follower)) {
-                vesselFollower->SetFirstGoalYaw(agent->Get3DObject()->GetRotYPR().x);
+                vesselFollower->SetFirstGoalYaw(agent->GetVesselObject()->GetRotYPR().x);
             }
         }
     }
-    currentCommand = kFollowPath;
+    SetCurrentCommand(Command::FollowPath);
 }
 
 void CommandHandler::ResumePath() {
     BeginOrder();
     ResumePausedPath();
-    currentCommand = kFollowPath;
+    SetCurrentCommand(Command::FollowPath);
 }
 
 void CommandHandler::ApplyFullSpeed() {
-    const PhysicsModel* model = agent->typeRecord ? agent->typeRecord->GetPhysicsModel() : nullptr;
+    const PhysicsModel* model = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetPhysicsModel() : nullptr;
     ApplySpeed(model ? model->GetMaxSpeed() : helperFloating);
 }
 
 void CommandHandler::ApplySpeed(float speed) {
     BeginOrder();
     ResumePausedPath();
-    currentCommand = kApplySpeed;
+    SetCurrentCommand(Command::ApplySpeed);
     helperFloating = speed;
 }
 
 void CommandHandler::FacePoint(float x, float /*y*/, float z) {
     BeginOrder();
     PausePath();
-    currentCommand = kFacePoint;
+    SetCurrentCommand(Command::FacePoint);
     helperPoint = {x, 0.0f, z};
 }
 
@@ -244,30 +246,29 @@ void CommandHandler::FaceObject(Core::I3DObject* object) {
     BeginOrder();
     PausePath();
     helperObject = object;
-    currentCommand = kFaceObject;
+    SetCurrentCommand(Command::FaceObject);
 }
 
-void CommandHandler::TakeObjectOrder(Core::I3DObject* object, int command) {
+void CommandHandler::TakeObjectOrder(Core::I3DObject* object, Command command) {
     BeginOrder();
     helperObject = object;
-    currentCommand = command;
+    SetCurrentCommand(command);
     helperPoint = {kObjectCommandStartPoint, kObjectCommandStartPoint, kObjectCommandStartPoint};
     helperBooleanOne = false;
     helperBooleanTwo = false;
-    const AIMainVessels* main = agent->GetVesselMain();
-    helperAgent = main && object ? dynamic_cast<AIAgentVessel*>(main->GetAgentBy3DObject(object)) : nullptr;
+    helperAgent = agent->FindVesselOf(object);
 }
 
 void CommandHandler::FollowObject(Core::I3DObject* object) {
-    TakeObjectOrder(object, kFollowObject);
+    TakeObjectOrder(object, Command::FollowObject);
 }
 
 void CommandHandler::ApproachObject(Core::I3DObject* object) {
-    TakeObjectOrder(object, kApproachObject);
+    TakeObjectOrder(object, Command::ApproachObject);
 }
 
 void CommandHandler::AbandonObject(Core::I3DObject* object) {
-    TakeObjectOrder(object, kAbandonObject);
+    TakeObjectOrder(object, Command::AbandonObject);
 }
 
 void CommandHandler::ClearGoals() {
@@ -285,28 +286,23 @@ void CommandHandler::AddGoal(float x, float y, float z) {
 
 // ---- The helm's side ----
 
-Behavior* CommandHandler::EnsureSpeedBehavior() {
-    if (currentCommand != kApplySpeed || speedBehavior || !hasSpeedCommandBehavior) {
+std::unique_ptr<SpeedCommandBehavior> CommandHandler::EnsureSpeedBehavior() {
+    if (GetCurrentCommand() != Command::ApplySpeed || speedBehavior || !hasSpeedCommandBehavior) {
         return nullptr;
     }
-    speedBehavior = new SpeedCommandBehavior(agent, helperFloating);
-    return speedBehavior;
-}
-
-void CommandHandler::OnSpeedBehaviorDestroyed(const SpeedCommandBehavior* behavior) {
-    if (speedBehavior == behavior) {
-        speedBehavior = nullptr;
-    }
+    std::unique_ptr<SpeedCommandBehavior> behaviour = agent->NewSpeedCommandBehavior(helperFloating);
+    speedBehavior = behaviour.get();
+    return behaviour;
 }
 
 bool CommandHandler::HasDirectAction() const {
-    switch (currentCommand) {
-        case kApplySpeed:
-        case kFollowPath:
+    switch (GetCurrentCommand()) {
+        case Command::ApplySpeed:
+        case Command::FollowPath:
             return false;
-        case kFollowObject:
-        case kApproachObject:
-        case kAbandonObject:
+        case Command::FollowObject:
+        case Command::ApproachObject:
+        case Command::AbandonObject:
             return helperBooleanTwo;
         default:
             return true;
@@ -314,13 +310,13 @@ bool CommandHandler::HasDirectAction() const {
 }
 
 float CommandHandler::GetPreferredSpeed() const {
-    const PhysicsModel* model = agent->typeRecord ? agent->typeRecord->GetPhysicsModel() : nullptr;
+    const PhysicsModel* model = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetPhysicsModel() : nullptr;
     return model ? model->GetPreferredSpeed() : 0.0f;
 }
 
 HelmAction CommandHandler::FaceAction(const Vec3& point) const {
     HelmAction action;
-    const VesselControl* control = agent->control.get();
+    const VesselControl* control = agent->GetControl();
     // Nothing to face (an object order on no object, or stored text without a point): hold and stop.
     if (!control || !IsHelperPointSet()) {
         return action;
@@ -335,11 +331,11 @@ HelmAction CommandHandler::FaceAction(const Vec3& point) const {
 
 HelmAction CommandHandler::AbandonAction() const {
     HelmAction action;
-    const VesselControl* control = agent->control.get();
+    const VesselControl* control = agent->GetControl();
     if (!control || !helperObject) {
         return action;
     }
-    const VesselControl* other = helperAgent ? helperAgent->control.get() : nullptr;
+    const VesselControl* other = helperAgent ? helperAgent->GetControl() : nullptr;
     const Vec3 from = other ? other->position : helperObject->GetRealPos().ToVec3();
     const Vec3 away = Flat(control->position - from);
     if (away.Length() > kNoDirectionDistance) {
@@ -352,30 +348,30 @@ HelmAction CommandHandler::AbandonAction() const {
             action.yawChange = SignedAngle(control->direction, control->side, away.Normalized());
         }
     }
-    const float length = agent->typeRecord ? agent->typeRecord->GetLength() : 0.0f;
+    const float length = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetLength() : 0.0f;
     action.speed =
         HorizontalDistance(control->position, from) >= length ? GetPreferredSpeed() : kAbandonCloseSpeed;
     return action;
 }
 
 HelmAction CommandHandler::GetAction() {
-    switch (currentCommand) {
-        case kFacePoint:
+    switch (GetCurrentCommand()) {
+        case Command::FacePoint:
             return FaceAction(helperPoint);
-        case kFaceObject:
+        case Command::FaceObject:
             if (helperObject) {
                 helperPoint = Flat(helperObject->GetRealPos().ToVec3());
             }
             return FaceAction(helperPoint);
-        case kApproachObject:
-            if (helperAgent && helperAgent->control && agent->control) {
+        case Command::ApproachObject:
+            if (helperAgent && helperAgent->GetControl() && agent->GetControl()) {
                 HelmAction action;
-                action.yawChange = WrapAngle(helperAgent->control->yaw - agent->control->yaw);
-                action.speed = helperAgent->control->speed;
+                action.yawChange = WrapAngle(helperAgent->GetControl()->yaw - agent->GetControl()->yaw);
+                action.speed = helperAgent->GetControl()->speed;
                 return action;
             }
             return HelmAction{};
-        case kAbandonObject:
+        case Command::AbandonObject:
             return AbandonAction();
         default:
             return HelmAction{};
@@ -385,24 +381,25 @@ HelmAction CommandHandler::GetAction() {
 // ---- Object orders ----
 
 bool CommandHandler::IsInTargetArea(const Vec3& target) const {
-    const VesselControl* control = agent->control.get();
-    if (helperAgent && helperAgent->control) {
-        return BoxesOverlap(control->hullBox, helperAgent->control->domainBox);
+    const VesselControl* control = agent->GetControl();
+    if (helperAgent && helperAgent->GetControl()) {
+        return BoxesOverlap(control->hullBox, helperAgent->GetControl()->domainBox);
     }
     if (const auto* entity = dynamic_cast<const Core::StaticMeshEntity*>(helperObject)) {
         const Core::BoundingBox box = entity->GetBoundingBox();
         return BoxesOverlap(control->hullBox, AxisAlignedBox(box.min.x, box.min.z, box.max.x, box.max.z));
     }
-    const float length = agent->typeRecord ? agent->typeRecord->GetLength() : 0.0f;
-    const PhysicsModel* model = agent->typeRecord ? agent->typeRecord->GetPhysicsModel() : nullptr;
+    const float length = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetLength() : 0.0f;
+    const PhysicsModel* model = agent->GetTypeRecord() ? agent->GetTypeRecord()->GetPhysicsModel() : nullptr;
     const float turning = model ? model->GetTurnDiameter(control->speed) : 0.0f;
     const float radius = std::max(0.5f * length + turning, followReachedBoundingBoxDistance);
-    const float scale = currentCommand == kAbandonObject || !helperBooleanTwo ? 1.0f : kInsideAreaScale;
+    const float scale =
+        GetCurrentCommand() == Command::AbandonObject || !helperBooleanTwo ? 1.0f : kInsideAreaScale;
     return BoxTouchesCircle(control->hullBox, target, scale * radius);
 }
 
 void CommandHandler::Update() {
-    if (!IsObjectCommand(currentCommand) || !helperObject || !agent->control) {
+    if (!IsObjectCommand(GetCurrentCommand()) || !helperObject || !agent->GetControl()) {
         return;
     }
     if (helperBooleanOne && helperBooleanTwo) {
@@ -413,7 +410,7 @@ void CommandHandler::Update() {
     if (helperBooleanTwo) {
         return;
     }
-    if (currentCommand == kAbandonObject) {
+    if (GetCurrentCommand() == Command::AbandonObject) {
         ResumePath();
         return;
     }
@@ -421,7 +418,7 @@ void CommandHandler::Update() {
 }
 
 void CommandHandler::ReplanTowards(const Vec3& target) {
-    const float distance = HorizontalDistance(agent->control->position, target);
+    const float distance = HorizontalDistance(agent->GetControl()->position, target);
     if (IsHelperPointSet() && HorizontalDistance(target, helperPoint) <= followRepathfindRatio * distance) {
         return;
     }
@@ -443,9 +440,9 @@ bool CommandHandler::ForgetObject(const Core::I3DObject* object) {
     return true;
 }
 
-void CommandHandler::ForgetAgent(const AIAgentVessel* removed) {
-    if (IsObjectCommand(currentCommand) && removed &&
-        (helperAgent == removed || helperObject == removed->Get3DObject())) {
+void CommandHandler::ForgetAgent(const CommandedVessel* removed) {
+    if (IsObjectCommand(GetCurrentCommand()) && removed &&
+        (helperAgent == removed || helperObject == removed->GetVesselObject())) {
         Stop();
         return;
     }
@@ -457,8 +454,7 @@ void CommandHandler::ForgetAgent(const AIAgentVessel* removed) {
 // ---- Stored state ----
 
 int CommandHandler::LookUpScenarioId(Core::I3DObject* object, const char* failureLine) const {
-    const AIMainVessels* main = agent->GetVesselMain();
-    const Core::Scenario* scenario = main ? main->GetScenario() : nullptr;
+    const Core::Scenario* scenario = agent->GetScenario();
     auto* entity = dynamic_cast<Core::ScenarioSupport*>(object);
     const int id = scenario && entity ? scenario->GetEntityID(entity) : -1;
     if (id < 0) {
@@ -468,8 +464,7 @@ int CommandHandler::LookUpScenarioId(Core::I3DObject* object, const char* failur
 }
 
 Core::I3DObject* CommandHandler::LookUpScenarioObject(int id, const char* failureLine) const {
-    const AIMainVessels* main = agent->GetVesselMain();
-    const Core::Scenario* scenario = main ? main->GetScenario() : nullptr;
+    const Core::Scenario* scenario = agent->GetScenario();
     Core::I3DObject* object = scenario ? dynamic_cast<Core::I3DObject*>(scenario->GetEntity(id)) : nullptr;
     if (!object) {
         ERRLOG(failureLine);
@@ -520,10 +515,7 @@ int CommandHandler::Import(CustomEnums::SerializerFlag flag, std::string& input)
     if (helperObjectId >= 0) {
         helperObject = LookUpScenarioObject(
             helperObjectId, "AIDeserialization: Scenario support lookup failed - Helper object");
-        const AIMainVessels* main = agent->GetVesselMain();
-        helperAgent = helperObject && main
-                          ? dynamic_cast<AIAgentVessel*>(main->GetAgentBy3DObject(helperObject))
-                          : nullptr;
+        helperAgent = agent->FindVesselOf(helperObject);
     }
     return result;
 }

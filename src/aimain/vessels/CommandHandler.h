@@ -9,8 +9,8 @@
 #include "aimain/vessels/HelmAction.h"
 #include "coreframework/serializer/TSerializerProxy.h"
 
-class AIAgentVessel;
 class Behavior;
+class CommandedVessel;
 class PathFollower;
 class SpeedCommandBehavior;
 
@@ -27,16 +27,16 @@ class DataChunk;
 /// moving target. Stored under "CommandHandler", object references as scenario entity ids.
 class CommandHandler : public CoreFramework::TSerializerProxy<CommandHandler> {
 public:
-    /// Values of the current command.
-    enum Command : int {
-        kStop = 0,
-        kApplySpeed = 1,
-        kFollowPath = 2,
-        kFacePoint = 3,
-        kFaceObject = 4,
-        kFollowObject = 5,
-        kApproachObject = 6,
-        kAbandonObject = 7,
+    /// The orders; the stored "CurrentCommand" is the number.
+    enum class Command : int {
+        Stop = 0,
+        ApplySpeed = 1,
+        FollowPath = 2,
+        FacePoint = 3,
+        FaceObject = 4,
+        FollowObject = 5,
+        ApproachObject = 6,
+        AbandonObject = 7,
     };
 
     /// Each component of `helperPoint` holds this while no point is set.
@@ -45,10 +45,10 @@ public:
     static constexpr float kObjectCommandStartPoint = 10000.0f;
 
     /// Display text of a command value ("Stop" for unknown values).
-    static const char* GetCommandName(int command);
+    static const char* GetCommandName(Command command);
 
     /// Starts with "Stop", no point and no object; reads its settings from the agent's configuration.
-    explicit CommandHandler(AIAgentVessel* agent);
+    explicit CommandHandler(CommandedVessel* agent);
     ~CommandHandler() override;
 
     // Orders. Each drops the object references and releases the speed-command behaviour first.
@@ -71,24 +71,23 @@ public:
     void AddGoal(float x, float y, float z);
 
     /// The helm asks at the start of each solve: a new speed-command behaviour while a speed order
-    /// runs without one (the helm owns it from then on), else null.
-    Behavior* EnsureSpeedBehavior();
-    /// The helm is deleting a speed-command behaviour; drops the reference when it is ours.
-    void OnSpeedBehaviorDestroyed(const SpeedCommandBehavior* behavior);
+    /// runs without one, else null. The handler keeps a reference until the order ends and marks it
+    /// finished; the helm deletes it only then.
+    std::unique_ptr<SpeedCommandBehavior> EnsureSpeedBehavior();
 
     /// Once per full update, after the path follower: target area and re-planning of object orders.
     void Update();
     bool HasDirectAction() const;
     /// The direct action of the current order (score always the lowest float).
     HelmAction GetAction();
-    const char* GetCommandName() const { return GetCommandName(currentCommand); }
+    const char* GetCommandName() const { return GetCommandName(GetCurrentCommand()); }
 
     /// The object has gone away: an order that refers to it (as helper or ignore object) becomes
     /// "Stop". True when the order was reset.
     bool ForgetObject(const Core::I3DObject* object);
     /// The vessel agent is being removed: "Follow Object", "Approach Object" and "Abandon Object"
     /// orders aimed at it become "Stop"; any other reference to it is dropped.
-    void ForgetAgent(const AIAgentVessel* removed);
+    void ForgetAgent(const CommandedVessel* removed);
 
     int Export(CustomEnums::SerializerFlag flag, std::string& output, int depth) override;
     /// Reads the stored order and turns the stored ids back into objects.
@@ -96,7 +95,8 @@ public:
     /// The ignore object's nested block.
     int OnImportUnknownChunk(const std::string& key, const std::string& text) override;
 
-    int GetCurrentCommand() const { return currentCommand; }
+    /// The stored number as a command; a number no order has acts and shows as "Stop".
+    Command GetCurrentCommand() const { return static_cast<Command>(currentCommand); }
     const OrloMathLib::Vec3& GetHelperPoint() const { return helperPoint; }
     /// False while `helperPoint` holds no position (unset, or the start marker of an object order).
     bool IsHelperPointSet() const;
@@ -105,7 +105,7 @@ public:
     bool GetHelperBooleanTwo() const { return helperBooleanTwo; }
     Core::I3DObject* GetHelperObject() const { return helperObject; }
     int GetHelperObjectId() const { return helperObjectId; }
-    AIAgentVessel* GetHelperAgent() const { return helperAgent; }
+    const CommandedVessel* GetHelperAgent() const { return helperAgent; }
     Core::I3DObject* GetIgnoreObject() const { return ignoreObject; }
     /// The object the avoidance behaviours leave out while this order runs (cleared by every order).
     void SetIgnoreObject(Core::I3DObject* object) { ignoreObject = object; }
@@ -114,12 +114,13 @@ public:
     float GetFollowReachedBoundingBoxDistance() const { return followReachedBoundingBoxDistance; }
 
 private:
-    static bool IsObjectCommand(int command);
+    static bool IsObjectCommand(Command command);
+    void SetCurrentCommand(Command command) { currentCommand = static_cast<int>(command); }
 
     /// What every order does first.
     void BeginOrder();
     /// An order on an object: the object, its vessel agent, and no target planned yet.
-    void TakeObjectOrder(Core::I3DObject* object, int command);
+    void TakeObjectOrder(Core::I3DObject* object, Command command);
     void PausePath();
     void ResumePausedPath();
     PathFollower* GetPathFollower() const;
@@ -138,17 +139,18 @@ private:
     Core::I3DObject* LookUpScenarioObject(int id, const char* failureLine) const;
     void RegisterSerializedState();
 
-    AIAgentVessel* agent;  // owner
+    CommandedVessel* agent;  // owner
     OrloMathLib::Vec3 helperPoint{kUnsetPoint, kUnsetPoint, kUnsetPoint};
     float helperFloating = 1.0f;
     bool helperBooleanOne = false;
     bool helperBooleanTwo = false;
     Core::I3DObject* helperObject = nullptr;  // not owned
     int helperObjectId = -1;
-    AIAgentVessel* helperAgent = nullptr;  // not owned
-    int currentCommand = kStop;
+    const CommandedVessel* helperAgent = nullptr;  // not owned
+    /// The stored form of the command (read from stored text as any number).
+    int currentCommand = static_cast<int>(Command::Stop);
     Core::I3DObject* ignoreObject = nullptr;        // not owned
-    SpeedCommandBehavior* speedBehavior = nullptr;  // owned by the helm
+    SpeedCommandBehavior* speedBehavior = nullptr;  // owned by whoever took it (the helm)
     bool hasSpeedCommandBehavior;
     float followRepathfindRatio;
     float followReachedBoundingBoxDistance;

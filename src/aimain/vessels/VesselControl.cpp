@@ -4,11 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "Core/I3DObject.h"
 #include "CoreHarbor/Ship.h"
 #include "Dynamics/Actor.h"
 #include "Dynamics/ObjectManager.h"
 #include "Dynamics/Util.h"
-#include "aimain/vessels/AIAgentVessel.h"
+#include "aimain/vessels/AgentConfiguration.h"
+#include "aimain/vessels/ControlledVessel.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/VesselType.h"
 
@@ -25,9 +27,9 @@ bool IsDamaged(float damage) {
 
 }  // namespace
 
-VesselControl::VesselControl(AIAgentVessel* owner, Core::I3DObject* steered)
+VesselControl::VesselControl(ControlledVessel* owner, Core::I3DObject* steered)
     : agent(owner), steeredObject(steered) {
-    if (const AgentConfiguration* configuration = agent ? agent->configuration : nullptr) {
+    if (const AgentConfiguration* configuration = agent ? agent->GetConfiguration() : nullptr) {
         controlIsPassive = configuration->GetBool(VesselKey::ControlIsPassive);
         preventAIAICollision = configuration->GetBool(VesselKey::PreventAIAICollision);
         targetObjectResetDistance = configuration->GetFloat(VesselKey::TargetObjectResetDistance);
@@ -41,7 +43,7 @@ VesselControl::VesselControl(AIAgentVessel* owner, Core::I3DObject* steered)
 }
 
 PhysicsModel* VesselControl::GetPhysicsModel() const {
-    const VesselType* type = agent ? agent->typeRecord.get() : nullptr;
+    const VesselType* type = agent ? agent->GetTypeRecord() : nullptr;
     return type ? type->GetPhysicsModel() : nullptr;
 }
 
@@ -72,8 +74,8 @@ void VesselControl::PreUpdate(float dt) {
 }
 
 bool VesselControl::ResetTargetWhenBehind(float dt) {
-    CoreHarbor::Ship* ship = agent ? agent->ship : nullptr;
-    if (!ship || steeredObject == agent->Get3DObject()) {
+    CoreHarbor::Ship* ship = agent ? agent->GetShip() : nullptr;
+    if (!ship || steeredObject == agent->GetVesselObject()) {
         return true;
     }
     const float distance =
@@ -111,7 +113,7 @@ void VesselControl::MeasurePlannedCourse() {
 }
 
 void VesselControl::ReadDamage() {
-    const CoreHarbor::Ship* ship = agent ? agent->ship : nullptr;
+    const CoreHarbor::Ship* ship = agent ? agent->GetShip() : nullptr;
     const Dynamics::Actor* actor = ship ? ship->Dynamics() : nullptr;
     if (!actor) {
         return;
@@ -124,7 +126,7 @@ void VesselControl::ReadDamage() {
 }
 
 void VesselControl::LayOutBoxes() {
-    const VesselType* type = agent ? agent->typeRecord.get() : nullptr;
+    const VesselType* type = agent ? agent->GetTypeRecord() : nullptr;
     if (!type) {
         return;
     }
@@ -191,22 +193,21 @@ void VesselControl::PostUpdate(float dt) {
 }
 
 bool VesselControl::MayMoveBy(const Vec3& move) {
-    if (!agent || !agent->typeRecord) {
+    if (!agent || !agent->GetTypeRecord()) {
         return true;
     }
-    std::vector<AIAgentVessel*> partners;
-    agent->GetEncounterPartners(partners);
+    std::vector<PartnerHull> partners;
+    agent->GetPartnerHulls(partners);
     const BoxCorners movedHull = Shifted(hullBox, Vec3{move.x, 0.0f, move.z});
     bool touchesPlayer = false;
-    for (const AIAgentVessel* partner : partners) {
-        if (partner == agent || !partner->control || !partner->typeRecord ||
-            !BoxesOverlap(movedHull, partner->control->hullBox)) {
+    for (const PartnerHull& partner : partners) {
+        if (!BoxesOverlap(movedHull, partner.hull)) {
             continue;
         }
-        if (!partner->IsPlayerDriven()) {
+        if (!partner.playerDriven) {
             // Hulls that already overlap may still draw apart; only closing in is blocked.
-            const Vec3 towardsPartner = partner->control->position - position;
-            const bool drawsApart = BoxesOverlap(hullBox, partner->control->hullBox) &&
+            const Vec3 towardsPartner = partner.position - position;
+            const bool drawsApart = BoxesOverlap(hullBox, partner.hull) &&
                                     move.x * towardsPartner.x + move.z * towardsPartner.z < 0.0f;
             if (!drawsApart) {
                 return false;
@@ -216,7 +217,7 @@ bool VesselControl::MayMoveBy(const Vec3& move) {
         touchesPlayer = true;
     }
     if (touchesPlayer) {
-        agent->touchedPlayer = true;
+        agent->OnPlayerTouched();
     }
     return true;
 }

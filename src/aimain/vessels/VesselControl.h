@@ -8,7 +8,7 @@
 #include "aimain/vessels/HelmAction.h"
 #include "aimain/vessels/VesselGeometry.h"
 
-class AIAgentVessel;
+class ControlledVessel;
 class PhysicsModel;
 
 namespace Core {
@@ -24,7 +24,7 @@ class VesselControl {
 public:
     /// Reads "ControlIsPassive", "PreventAIAICollision" and "TargetObjectResetDistance" from the
     /// agent's configuration (defaults when the agent has none).
-    VesselControl(AIAgentVessel* agent, Core::I3DObject* steeredObject);
+    VesselControl(ControlledVessel* agent, Core::I3DObject* steeredObject);
     virtual ~VesselControl() = default;
 
     /// Moves the steered object by one frame towards the target yaw and speed.
@@ -57,7 +57,7 @@ public:
     /// Speed-dependent safety domain around the hull.
     VesselGeometry::BoxCorners domainBox{};
     VesselGeometry::BoxCorners hullBox{};
-    AIAgentVessel* agent = nullptr;
+    ControlledVessel* agent = nullptr;
     Core::I3DObject* steeredObject = nullptr;
     bool controlIsPassive = false;
     bool preventAIAICollision = false;

@@ -204,6 +204,14 @@ std::vector<const Core::NavEdge*> VesselPathFollower::UpcomingNodes() const {
     return upcoming;
 }
 
+std::vector<OrloMathLib::Vec3> VesselPathFollower::GetPlannedWay() const {
+    std::vector<OrloMathLib::Vec3> way;
+    for (const Core::NavEdge* node : UpcomingNodes()) {
+        way.push_back(node->GetPoint());
+    }
+    return way;
+}
+
 void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEdge*>& upcoming) {
     // After a pass the front is the node left behind.
     if (nodeReached && !adjustedNodes.empty() &&

@@ -92,6 +92,9 @@ public:
     const std::deque<AdjustedNode>& GetAdjustedNodes() const { return adjustedNodes; }
 
     bool IsLastGoalReached() const { return lastGoalReached; }
+    /// The way ahead as planned: the current node, the path's nodes after it, then the corridor's
+    /// remaining entries (the goal last); empty while nothing is planned.
+    std::vector<OrloMathLib::Vec3> GetPlannedWay() const;
     int GetRestartCount() const { return restartCount; }
     float GetFirstGoalYaw() const { return firstGoalYaw; }
     void SetFirstGoalYaw(float yaw) { firstGoalYaw = yaw; }

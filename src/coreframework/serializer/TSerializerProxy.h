@@ -1,6 +1,7 @@
 #pragma once
 // The base through which an object takes part in serialization.
 
+#include <memory>
 #include <string>
 
 #include "coreframework/serializer/TProxyOwnedSerializer.h"
@@ -14,7 +15,7 @@ class TSerializerProxy {
 public:
     using ProxySerializer = TProxyOwnedSerializer<TSerializerProxy<T>>;
 
-    TSerializerProxy() : _serializer(new ProxySerializer(this)) {}
+    TSerializerProxy() : _serializer(std::make_unique<ProxySerializer>(this)) {}
     /// A proxy whose serializer writes and expects the given interface name as its tag.
     explicit TSerializerProxy(const std::string& interfaceName, bool writeTag = true) : TSerializerProxy() {
         SetInterface(interfaceName, writeTag);
@@ -31,8 +32,8 @@ public:
     virtual int OnImportUnknownData(const std::string&, const std::string&) { return 0; }
     virtual int OnImportUnknownChunk(const std::string&, const std::string&) { return 0; }
     virtual int OnImportChunk(DataChunk*) { return 0; }
-    virtual Serializer* GetSerializer() { return _serializer; }
-    virtual ~TSerializerProxy() { delete _serializer; }
+    virtual Serializer* GetSerializer() { return _serializer.get(); }
+    virtual ~TSerializerProxy() = default;
 
     /// Sets the tag (the interface name) and whether the serializer writes and expects it.
     void SetInterface(const std::string& interfaceName, bool writeTag) {
@@ -41,7 +42,7 @@ public:
     }
 
 private:
-    ProxySerializer* _serializer;
+    std::unique_ptr<ProxySerializer> _serializer;
 };
 
 }  // namespace CoreFramework

@@ -35,8 +35,6 @@ Behavior::Behavior(HelmVessel* vessel) : _vessel(vessel) {}
 
 Behavior::~Behavior() {
     ClearPieces();
-    // A successor that never took this behaviour's place belongs to nobody else.
-    delete _successor;
 }
 
 void Behavior::DebugDraw(CoreFramework::DebugRenderer* renderer, float extra) const {

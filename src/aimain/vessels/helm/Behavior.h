@@ -1,6 +1,7 @@
 #pragma once
 // Base of the helm's behaviours: one objective stated as preference pieces over (relative yaw, speed).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@ public:
     void SetEnabled(bool enabled) { _enabled = enabled; }
     bool IsFinished() const { return _finished; }
     void SetFinished(bool finished) { _finished = finished; }
-    /// The behaviour that takes this one's place in the helm once it is finished (owned until then).
-    Behavior* GetSuccessor() const { return _successor; }
-    void SetSuccessor(Behavior* successor) { _successor = successor; }
+    /// The behaviour that takes this one's place in the helm once it is finished (deleted with this one
+    /// when it never does).
+    Behavior* GetSuccessor() const { return _successor.get(); }
+    void SetSuccessor(std::unique_ptr<Behavior> successor) { _successor = std::move(successor); }
+    std::unique_ptr<Behavior> TakeSuccessor() { return std::move(_successor); }
 
 protected:
     /// The drawing shared by every behaviour: its pieces around the vessel and its description as a
@@ -69,5 +72,5 @@ protected:
     float _basePriority = 1.0f;
     bool _enabled = true;
     bool _finished = false;
-    Behavior* _successor = nullptr;
+    std::unique_ptr<Behavior> _successor;
 };

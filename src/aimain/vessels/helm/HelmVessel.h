@@ -1,10 +1,11 @@
 #pragma once
 // The vessel as its helm and behaviours see it: pose, speed, physics limits, settings, path and orders.
 
+#include <memory>
+
 #include "OrloMathLib/OrloMathLib.h"
 
 class Behavior;
-class SpeedCommandBehavior;
 class WaypointQueue;
 
 /// What the helm reads from its vessel. The vessel agent provides it; tests drive the helm with their
@@ -41,9 +42,7 @@ public:
     /// Width of the water the path leaves the vessel.
     virtual float GetPathWidth() const = 0;
 
-    /// The command handler's new speed-command behaviour, handed over once (the helm owns it from
-    /// then on), or null when there is none to hand over.
-    virtual Behavior* TakeNewSpeedCommandBehavior() = 0;
-    /// A speed-command behaviour is being destroyed; whoever still points at it lets go.
-    virtual void OnSpeedCommandBehaviorDestroyed(const SpeedCommandBehavior* behavior) = 0;
+    /// The command handler's new speed-command behaviour, handed over once, or null when there is none
+    /// to hand over. The handler marks it finished when its order ends; the helm then deletes it.
+    virtual std::unique_ptr<Behavior> TakeNewSpeedCommandBehavior() = 0;
 };

@@ -34,36 +34,26 @@ IvPSolver::IvPSolver(HelmVessel* vessel)
       _previousScore(-FLT_MAX),
       _doPreviousActionCheck(vessel->GetConfigurationBool(VesselKey::DoPreviousActionCheck)) {}
 
-IvPSolver::~IvPSolver() {
-    DeleteBehaviours();
-    DeleteCollector();
-}
-
-void IvPSolver::DeleteBehaviours() {
-    for (Behavior* behaviour : _behaviours) {
-        delete behaviour;
-    }
-    _behaviours.clear();
-}
+IvPSolver::~IvPSolver() = default;
 
 void IvPSolver::BuildBehaviours() {
-    DeleteBehaviours();
+    _behaviours.clear();
     if (_vessel->GetConfigurationBool(VesselKey::HasGoalBehavior)) {
-        AddBehaviour(new GoalBehavior(_vessel));
+        AddBehaviour(std::make_unique<GoalBehavior>(_vessel));
     }
     // The environment-avoidance behaviour (HasEnvironmentAvoidanceBehavior) joins here once it exists.
 }
 
-void IvPSolver::AddBehaviour(Behavior* behaviour) {
-    if (_vessel->GetDoLODCheck() && _vessel->GetLODLevel() == 0 && !IsGoalBehavior(behaviour)) {
+void IvPSolver::AddBehaviour(std::unique_ptr<Behavior> behaviour) {
+    if (_vessel->GetDoLODCheck() && _vessel->GetLODLevel() == 0 && !IsGoalBehavior(behaviour.get())) {
         behaviour->SetEnabled(false);
     }
-    _behaviours.push_back(behaviour);
+    _behaviours.push_back(std::move(behaviour));
 }
 
 void IvPSolver::SetBehavioursEnabled(bool enabled, bool goalOnly) {
-    for (Behavior* behaviour : _behaviours) {
-        if (!goalOnly || IsGoalBehavior(behaviour)) {
+    for (const std::unique_ptr<Behavior>& behaviour : _behaviours) {
+        if (!goalOnly || IsGoalBehavior(behaviour.get())) {
             behaviour->SetEnabled(enabled);
         }
     }
@@ -71,15 +61,11 @@ void IvPSolver::SetBehavioursEnabled(bool enabled, bool goalOnly) {
 
 void IvPSolver::RemoveFinishedBehaviours() {
     for (std::size_t slot = _behaviours.size(); slot-- > 0;) {
-        Behavior* behaviour = _behaviours[slot];
-        if (!behaviour->IsFinished()) {
+        if (!_behaviours[slot]->IsFinished()) {
             continue;
         }
-        Behavior* successor = behaviour->GetSuccessor();
-        behaviour->SetSuccessor(nullptr);
-        delete behaviour;
-        if (successor != nullptr) {
-            _behaviours[slot] = successor;
+        if (std::unique_ptr<Behavior> successor = _behaviours[slot]->TakeSuccessor()) {
+            _behaviours[slot] = std::move(successor);
         } else {
             _behaviours.erase(_behaviours.begin() + static_cast<std::ptrdiff_t>(slot));
         }
@@ -103,8 +89,8 @@ void IvPSolver::PrepareSolve() {
     _bestYaw = 0.0f;
     _bestSpeed = 0.0f;
     _bestScore = -FLT_MAX;
-    if (Behavior* speedBehaviour = _vessel->TakeNewSpeedCommandBehavior()) {
-        AddBehaviour(speedBehaviour);
+    if (std::unique_ptr<Behavior> speedBehaviour = _vessel->TakeNewSpeedCommandBehavior()) {
+        AddBehaviour(std::move(speedBehaviour));
     }
 }
 
@@ -113,7 +99,7 @@ void IvPSolver::Solve() {
     if (_behaviours.empty()) {
         return;
     }
-    for (Behavior* behaviour : _behaviours) {
+    for (const std::unique_ptr<Behavior>& behaviour : _behaviours) {
         if (!behaviour->GetPieces().empty()) {
             behaviour->UpdatePieces();
         } else {
@@ -170,16 +156,12 @@ void IvPSolver::RecordLeaf(const IvPPiece& leaf, const HelmAction& best) {
     }
 }
 
-void IvPSolver::SetCollector(Behavior* collector) {
-    if (collector != _collector) {
-        DeleteCollector();
-        _collector = collector;
-    }
+void IvPSolver::SetCollector(std::unique_ptr<Behavior> collector) {
+    _collector = std::move(collector);
 }
 
 void IvPSolver::DeleteCollector() {
-    delete _collector;
-    _collector = nullptr;
+    _collector.reset();
 }
 
 void IvPSolver::SetAction(const HelmAction& action) {
@@ -193,7 +175,7 @@ void IvPSolver::DebugDraw(CoreFramework::DebugRenderer* renderer) const {
         return;
     }
     float extra = 0.0f;
-    for (const Behavior* behaviour : _behaviours) {
+    for (const std::unique_ptr<Behavior>& behaviour : _behaviours) {
         behaviour->DebugDraw(renderer, extra);
         extra += 2.0f;
     }
@@ -209,7 +191,7 @@ std::string IvPSolver::GetDescription() const {
                   static_cast<double>(_bestYaw), static_cast<double>(_bestSpeed),
                   static_cast<double>(_bestScore), static_cast<int>(_behaviours.size()), _evaluatedCount);
     std::string description = text;
-    for (const Behavior* behaviour : _behaviours) {
+    for (const std::unique_ptr<Behavior>& behaviour : _behaviours) {
         description += "\n  - ";
         description += behaviour->GetDescription();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The vessel's helm: combines its behaviours' pieces and picks the best (yaw change, speed).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,12 @@ public:
     IvPSolver& operator=(const IvPSolver&) = delete;
     ~IvPSolver();
 
-    /// Replaces every behaviour by the standing ones the configuration asks for.
+    /// Replaces every behaviour by the standing ones the configuration asks for. Runs when the vessel is
+    /// built, before any order: a speed-command behaviour is deleted only once its order finished it.
     void BuildBehaviours();
-    /// Takes ownership and appends; while only the goal behaviour may run (level of detail 0) any other
-    /// behaviour joins disabled.
-    void AddBehaviour(Behavior* behaviour);
+    /// Appends; while only the goal behaviour may run (level of detail 0) any other behaviour joins
+    /// disabled.
+    void AddBehaviour(std::unique_ptr<Behavior> behaviour);
     /// Switches every behaviour, or only the goal behaviours, on or off.
     void SetBehavioursEnabled(bool enabled, bool goalOnly);
     /// Deletes the finished behaviours; a successor takes its predecessor's place in the list.
@@ -38,9 +40,9 @@ public:
     /// disabled) into combined.
     void Expand(const Behavior& behaviour, const IvPPiece& combined, int index);
 
-    /// The behaviour that receives every evaluated leaf piece (debug display), owned; null for none.
-    void SetCollector(Behavior* collector);
-    Behavior* GetCollector() const { return _collector; }
+    /// The behaviour that receives every evaluated leaf piece (debug display); null for none.
+    void SetCollector(std::unique_ptr<Behavior> collector);
+    Behavior* GetCollector() const { return _collector.get(); }
     void DeleteCollector();
 
     void DebugDraw(CoreFramework::DebugRenderer* renderer) const;
@@ -52,8 +54,8 @@ public:
     void SetAction(const HelmAction& action);
     HelmAction GetPreviousAction() const { return {_previousYaw, _previousSpeed, _previousScore}; }
     int GetEvaluatedCount() const { return _evaluatedCount; }
-    const std::vector<Behavior*>& GetBehaviours() const { return _behaviours; }
-    Behavior* GetBehaviour(int index) const { return _behaviours[static_cast<std::size_t>(index)]; }
+    const std::vector<std::unique_ptr<Behavior>>& GetBehaviours() const { return _behaviours; }
+    Behavior* GetBehaviour(int index) const { return _behaviours[static_cast<std::size_t>(index)].get(); }
     bool GetDoPreviousActionCheck() const { return _doPreviousActionCheck; }
 
     // Leaf bookkeeping of the search (called by the pieces).
@@ -63,18 +65,17 @@ public:
     void RecordLeaf(const IvPPiece& leaf, const HelmAction& best);
 
 private:
-    void DeleteBehaviours();
     void PrepareSolve();
 
     HelmVessel* _vessel;
-    std::vector<Behavior*> _behaviours;
+    std::vector<std::unique_ptr<Behavior>> _behaviours;
     float _bestYaw = 0.0f;
     float _bestSpeed = 0.0f;
     float _bestScore;
     float _previousYaw = 0.0f;
     float _previousSpeed = 0.0f;
     float _previousScore;
-    Behavior* _collector = nullptr;
+    std::unique_ptr<Behavior> _collector;
     int _evaluatedCount = 0;
     /// Per behaviour of this solve: its pieces come in order of their low yaw.
     std::vector<bool> _yawOrdered;

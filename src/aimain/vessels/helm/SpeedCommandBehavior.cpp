@@ -14,10 +14,6 @@ SpeedCommandBehavior::SpeedCommandBehavior(HelmVessel* vessel, float commandedSp
     ReadSettings(VesselKey::SpeedCommandBehaviorEnabled, VesselKey::SpeedCommandBehaviorPriority);
 }
 
-SpeedCommandBehavior::~SpeedCommandBehavior() {
-    _vessel->OnSpeedCommandBehaviorDestroyed(this);
-}
-
 void SpeedCommandBehavior::DebugDraw(CoreFramework::DebugRenderer* renderer, float extra) const {
     DrawPiecesAndLabel(renderer, 25.0f, 15.0f + extra, OrloMathLib::Vec4{0.5f, 1.0f, 1.0f, 1.0f});
 }

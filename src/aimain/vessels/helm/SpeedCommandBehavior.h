@@ -8,8 +8,6 @@
 class SpeedCommandBehavior : public Behavior {
 public:
     SpeedCommandBehavior(HelmVessel* vessel, float commandedSpeed);
-    /// Also tells the vessel, so the command handler drops its reference.
-    ~SpeedCommandBehavior() override;
 
     void DebugDraw(CoreFramework::DebugRenderer* renderer, float extra) const override;
     void UpdatePieces() override;
