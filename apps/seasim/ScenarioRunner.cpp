@@ -100,8 +100,8 @@ void ApplyHandling(const SceneWorld& world, const std::vector<AIMainBase*>& main
         for (unsigned i = 0; i < main->GetAgentsCount(); ++i) {
             auto* vessel = dynamic_cast<AIAgentVessel*>(main->AtAgent(i));
             auto* model =
-                vessel && vessel->typeRecord
-                    ? dynamic_cast<PeakInterpolationPhysicsModel*>(vessel->typeRecord->GetPhysicsModel())
+                vessel && vessel->GetTypeRecord()
+                    ? dynamic_cast<PeakInterpolationPhysicsModel*>(vessel->GetTypeRecord()->GetPhysicsModel())
                     : nullptr;
             if (!model) {
                 continue;

@@ -35,7 +35,7 @@ protected:
         other.Sail(seconds);
         Core::EngineClock::Advance(seconds);
     }
-    const std::vector<Behavior*>& Behaviours(const FakeEncounterVessel& vessel) const {
+    const std::vector<std::unique_ptr<Behavior>>& Behaviours(const FakeEncounterVessel& vessel) const {
         return vessel.helm->GetBehaviours();
     }
 
@@ -71,9 +71,9 @@ TEST_F(EncounterTableTest, CrossingFromStarboardGivesWayWithCrossingPiecesAndThe
     EXPECT_EQ(encounter.second->decision, EncounterDecision::StandOn);
     EXPECT_EQ(encounter.rule->GetName(), "Crossing Equal");
     ASSERT_EQ(Behaviours(own).size(), 1u);
-    EXPECT_NE(dynamic_cast<CrossingColregBehavior*>(Behaviours(own)[0]), nullptr);
+    EXPECT_NE(dynamic_cast<CrossingColregBehavior*>(Behaviours(own)[0].get()), nullptr);
     ASSERT_EQ(Behaviours(other).size(), 1u);
-    EXPECT_NE(dynamic_cast<StandOnColregBehavior*>(Behaviours(other)[0]), nullptr);
+    EXPECT_NE(dynamic_cast<StandOnColregBehavior*>(Behaviours(other)[0].get()), nullptr);
     EXPECT_NE(Behaviours(own)[0]->GetDescription().find("\nColreg 15: "), std::string::npos);
 
     std::vector<EncounterVessel*> partners;
@@ -98,7 +98,7 @@ TEST_F(EncounterTableTest, CrossingGiveWayPassesUnderTheSternWhicheverSideTheOth
         EncounterTable crossing(rules);
         crossing.RefreshPair(&giveWay, &standOn);
         ASSERT_EQ(giveWay.helm->GetBehaviours().size(), 1u);
-        ASSERT_NE(dynamic_cast<CrossingColregBehavior*>(giveWay.helm->GetBehaviours()[0]), nullptr);
+        ASSERT_NE(dynamic_cast<CrossingColregBehavior*>(giveWay.helm->GetBehaviours()[0].get()), nullptr);
         giveWay.helm->Solve();
         EXPECT_LT(giveWay.helm->GetAction().yawChange, -0.3f);
     }
@@ -116,7 +116,7 @@ TEST_F(EncounterTableTest, OverlappingHullsBothGiveWayWithHeadOnPiecesAroundTheO
     }
     EXPECT_EQ(encounter.rule, nullptr);
     ASSERT_EQ(Behaviours(own).size(), 1u);
-    auto* headOn = dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0]);
+    auto* headOn = dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get());
     ASSERT_NE(headOn, nullptr);
     headOn->UpdatePieces();
     // The other hull's sector (widened) scores 0.1 at speed; the description names no rule.
@@ -181,14 +181,14 @@ TEST_F(EncounterTableTest, AGiveWayVesselWithTheOtherDeadAsternUsesHeadOnPieces)
     EXPECT_EQ(table.GetEncounters()[0]->first->relativeBearing, RelativeBearingClass::Overtaken);
     EXPECT_EQ(table.GetEncounters()[0]->first->decision, EncounterDecision::GiveWay);
     ASSERT_EQ(Behaviours(own).size(), 1u);
-    EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0]), nullptr);
+    EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
 }
 
 TEST_F(EncounterTableTest, StandOnSwitchesToStoppingInCloseQuarters) {
     own.At(0.0f, 0.0f, 0.0f, 10.0f);
     other.At(100.0f, -100.0f, kPi / 2.0f, 10.0f);
     table.RefreshPair(&own, &other);
-    auto* standOn = dynamic_cast<StandOnColregBehavior*>(Behaviours(other)[0]);
+    auto* standOn = dynamic_cast<StandOnColregBehavior*>(Behaviours(other)[0].get());
     ASSERT_NE(standOn, nullptr);
     const auto bestSpeed = [&] {
         other.helm->Solve();
@@ -217,8 +217,8 @@ TEST_F(EncounterTableTest, ThePlayerVesselAddsOneStandOnBehaviourAndVesselsWitho
     table.RefreshPair(&own, &other);
     ASSERT_EQ(table.GetEncounters().size(), 1u);
     ASSERT_EQ(Behaviours(own).size(), 2u);
-    EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0]), nullptr);
-    EXPECT_NE(dynamic_cast<UglyHackColregBehavior*>(Behaviours(own)[1]), nullptr);
+    EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<UglyHackColregBehavior*>(Behaviours(own)[1].get()), nullptr);
     EXPECT_EQ(table.GetEncounters()[0]->second->decision, EncounterDecision::GiveWay);
     EXPECT_TRUE(table.GetEncounters()[0]->second->behaviours.empty());
 
@@ -260,7 +260,7 @@ TEST_F(EncounterTableTest, RemovingAVesselEndsItsEncountersAndItsBehavioursGoWit
     EXPECT_TRUE(partners.empty());
     for (FakeEncounterVessel* vessel : {&own, &other}) {
         ASSERT_EQ(Behaviours(*vessel).size(), 1u);
-        EXPECT_EQ(static_cast<ColregBehavior*>(Behaviours(*vessel)[0])->GetParticipant(), nullptr);
+        EXPECT_EQ(static_cast<ColregBehavior*>(Behaviours(*vessel)[0].get())->GetParticipant(), nullptr);
         // The finished behaviour keeps its last pieces and is dropped at the next preparation.
         vessel->helm->Solve();
         vessel->helm->RemoveFinishedBehaviours();

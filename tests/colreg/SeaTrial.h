@@ -32,9 +32,9 @@ public:
         vessel.maxSpeed = std::max(speed * 1.25f, 1.0f);
         vessel.turnRate = 0.1f;
         const std::size_t index = vessels.size() - 1;
-        vessel.helm->AddBehaviour(new FixedPiecesBehavior(&vessel, [this, index](Behavior& behavior) {
-            KeepCourse(behavior, *vessels[index], goals[index]);
-        }));
+        vessel.helm->AddBehaviour(std::make_unique<FixedPiecesBehavior>(
+            &vessel,
+            [this, index](Behavior& behavior) { KeepCourse(behavior, *vessels[index], goals[index]); }));
         return vessel;
     }
 

@@ -48,7 +48,9 @@ public:
     bool IsPlayer() const override { return player; }
     bool HasHelm() const override { return helm != nullptr; }
     HelmVessel* GetHelmVessel() override { return this; }
-    void AddHelmBehavior(Behavior* behavior) override { helm->AddBehaviour(behavior); }
+    void AddHelmBehavior(std::unique_ptr<Behavior> behavior) override {
+        helm->AddBehaviour(std::move(behavior));
+    }
     bool GetConfigurationBool(int key) const override { return FakeHelmVessel::GetConfigurationBool(key); }
 
     float length = 30.0f;

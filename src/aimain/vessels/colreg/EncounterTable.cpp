@@ -198,22 +198,22 @@ void EncounterTable::CreateParticipantBehaviours(Participant& participant, const
     if (!vessel->HasHelm() || !vessel->GetConfigurationBool(VesselKey::HasColregBehaviors)) {
         return;
     }
-    ColregBehavior* behaviour = nullptr;
+    std::unique_ptr<ColregBehavior> behaviour;
     if (participant.decision == EncounterDecision::StandOn) {
-        behaviour = new StandOnColregBehavior(&participant, other.agent);
+        behaviour = std::make_unique<StandOnColregBehavior>(&participant, other.agent);
     } else if (participant.relativeBearing == RelativeBearingClass::Overtaking) {
-        behaviour = new OvertakingColregBehavior(&participant, other.agent);
+        behaviour = std::make_unique<OvertakingColregBehavior>(&participant, other.agent);
     } else if (participant.relativeBearing == RelativeBearingClass::Crossing) {
-        behaviour = new CrossingColregBehavior(&participant, other.agent);
+        behaviour = std::make_unique<CrossingColregBehavior>(&participant, other.agent);
     } else {
-        behaviour = new HeadOnColregBehavior(&participant, other.agent);
+        behaviour = std::make_unique<HeadOnColregBehavior>(&participant, other.agent);
     }
-    participant.behaviours.push_back(behaviour);
-    vessel->AddHelmBehavior(behaviour);
+    participant.behaviours.push_back(behaviour.get());
+    vessel->AddHelmBehavior(std::move(behaviour));
     if (other.agent->IsPlayer()) {
-        auto* extra = new UglyHackColregBehavior(&participant, other.agent);
-        participant.behaviours.push_back(extra);
-        vessel->AddHelmBehavior(extra);
+        auto extra = std::make_unique<UglyHackColregBehavior>(&participant, other.agent);
+        participant.behaviours.push_back(extra.get());
+        vessel->AddHelmBehavior(std::move(extra));
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The vessel as the collision-regulation layer sees it: hull and motion, class, path, orders and helm.
 
+#include <memory>
+
 #include "OrloMathLib/OrloMathLib.h"
 #include "aimain/vessels/VesselGeometry.h"
 
@@ -50,6 +52,6 @@ public:
     // by the helm from then on).
     virtual bool HasHelm() const = 0;
     virtual HelmVessel* GetHelmVessel() = 0;
-    virtual void AddHelmBehavior(Behavior* behavior) = 0;
+    virtual void AddHelmBehavior(std::unique_ptr<Behavior> behavior) = 0;
     virtual bool GetConfigurationBool(int key) const = 0;
 };
