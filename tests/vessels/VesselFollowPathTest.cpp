@@ -105,9 +105,9 @@ protected:
                            int configurationId = VesselConfigurationId::Normal) {
         constexpr float kOffLine = 10.0f;
         vessel = AddVesselAt(name, start.x, start.z, yaw, configurationId);
-        vessel->commandHandler->ClearGoals();
-        vessel->commandHandler->AddGoal(goal.x, goal.y, goal.z);
-        vessel->commandHandler->FollowPath(true);
+        vessel->GetCommandHandler()->ClearGoals();
+        vessel->GetCommandHandler()->AddGoal(goal.x, goal.y, goal.z);
+        vessel->GetCommandHandler()->FollowPath(true);
         const VesselPathFollower* follower = vessel->GetVesselPathFollower();
         Core::I3DObject* object = vessel->Get3DObject();
         const float distance = VesselGeometry::HorizontalDistance(start, goal);
@@ -124,7 +124,7 @@ protected:
             const Vec3 after = object->GetRealPos().ToVec3();
             const Vec3 offset = after - start;
             const float offLine = std::fabs(offset.x * line.z - offset.z * line.x);
-            const Vec3& heading = vessel->control->direction;
+            const Vec3& heading = vessel->GetControl()->direction;
             if (!onLine && offLine < kOffLine && heading.x * line.x + heading.z * line.z > std::cos(0.17f)) {
                 onLine = true;
                 joined = after;
