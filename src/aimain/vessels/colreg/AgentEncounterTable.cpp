@@ -6,11 +6,11 @@
 namespace {
 
 EncounterVessel* AsEncounterVessel(AIAgentVessel* agent) {
-    return dynamic_cast<EncounterVessel*>(agent);
+    return agent;
 }
 
 const EncounterVessel* AsEncounterVessel(const AIAgentVessel* agent) {
-    return dynamic_cast<const EncounterVessel*>(agent);
+    return agent;
 }
 
 }  // namespace
@@ -38,7 +38,8 @@ void AgentEncounterTable::GetPartners(const AIAgentVessel* agent,
     _partners.clear();
     _table.GetPartners(AsEncounterVessel(agent), _partners);
     for (EncounterVessel* partner : _partners) {
-        partners.push_back(dynamic_cast<AIAgentVessel*>(partner));
+        // Every vessel the table holds came in as an agent.
+        partners.push_back(static_cast<AIAgentVessel*>(partner));
     }
 }
 

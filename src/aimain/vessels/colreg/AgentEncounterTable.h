@@ -20,7 +20,7 @@ public:
     void GetPartners(const AIAgentVessel* agent, std::vector<AIAgentVessel*>& partners) const override;
     std::string DescribeEncountersOf(const AIAgentVessel* agent) const override;
     /// Every pair of the list, the ones too far apart skipped.
-    void RefreshAll(const std::vector<AIAgentVessel*>& agents);
+    void RefreshAll(const std::vector<AIAgentVessel*>& agents) override;
 
     EncounterTable& GetTable() { return _table; }
     const EncounterTable& GetTable() const { return _table; }

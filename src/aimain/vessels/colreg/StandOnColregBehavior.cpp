@@ -11,7 +11,10 @@ void StandOnColregBehavior::ComputePieces() {
         return;
     }
     Encounter* encounter = _participant->encounter;
-    if (!_closeQuarters && encounter != nullptr && encounter->collisionStillPredicted &&
+    // A vessel being overtaken keeps going: stopping in front of the overtaking vessel would only bring
+    // the collision on.
+    const bool beingOvertaken = _participant->relativeBearing == RelativeBearingClass::Overtaken;
+    if (!_closeQuarters && !beingOvertaken && encounter != nullptr && encounter->collisionStillPredicted &&
         encounter->timeToCollision < encounter->collisionWatch.ElapsedMilliseconds() * 0.001) {
         _closeQuarters = true;
         encounter->closeQuarters = true;
