@@ -209,6 +209,52 @@ TEST_F(EncounterTableTest, StandOnSwitchesToStoppingInCloseQuarters) {
     EXPECT_NE(standOn->GetDescription().find(" CQ!"), std::string::npos);
 }
 
+TEST_F(EncounterTableTest, AStandOnVesselBeingOvertakenKeepsGoingInCloseQuarters) {
+    own.At(0.0f, 0.0f, 0.0f, 3.0f);
+    other.At(-150.0f, 0.0f, 0.0f, 9.0f);
+    table.RefreshPair(&own, &other);
+    ASSERT_EQ(table.GetEncounters().size(), 1u);
+    auto* standOn = dynamic_cast<StandOnColregBehavior*>(Behaviours(own)[0].get());
+    ASSERT_NE(standOn, nullptr);
+    // Neither turns: the predicted time runs out on the collision stopwatch, and the overtaken vessel
+    // still holds its speed.
+    for (int i = 0; i < 20; ++i) {
+        Pass(1.0f);
+        table.RefreshPair(&own, &other);
+        own.helm->Solve();
+    }
+    EXPECT_TRUE(table.GetEncounters()[0]->collisionStillPredicted);
+    EXPECT_FALSE(standOn->IsCloseQuarters());
+    EXPECT_GT(own.helm->GetAction().speed, 1.0f);
+}
+
+TEST_F(EncounterTableTest, GiveWaySectorsLeaveRoomForTheOwnHull) {
+    // The same small vessel 60 m ahead: a long, wide give-way vessel keeps further out than a small one.
+    const auto starboardEdge = [this](float ownLength, float ownWidth) {
+        FakeEncounterVessel giveWay;
+        FakeEncounterVessel ahead;
+        giveWay.At(0.0f, 0.0f, 0.0f, 5.0f);
+        giveWay.length = ownLength;
+        giveWay.width = ownWidth;
+        ahead.At(60.0f, 0.0f, kPi, 5.0f);
+        ahead.length = 10.0f;
+        EncounterTable headOn(rules);
+        headOn.RefreshPair(&giveWay, &ahead);
+        EXPECT_EQ(giveWay.helm->GetBehaviours().size(), 1u);
+        if (giveWay.helm->GetBehaviours().empty()) {
+            return 0.0f;
+        }
+        Behavior& behaviour = *giveWay.helm->GetBehaviours()[0];
+        behaviour.UpdatePieces();
+        return behaviour.GetPieces().front()->yawHigh;  // the free piece from -pi to the sector's start
+    };
+    const float small = starboardEdge(2.0f, 1.0f);
+    const float large = starboardEdge(100.0f, 20.0f);
+    EXPECT_LT(large, small - 0.15f);
+    // Grown by 10 + 10 m, the near corners of the 10 x 6 m hull lie 35 m ahead and 23 m abeam.
+    EXPECT_LT(large, -std::atan(23.0f / 35.0f) - 0.25f + 1e-3f);
+}
+
 TEST_F(EncounterTableTest, ThePlayerVesselAddsOneStandOnBehaviourAndVesselsWithoutHelmStillGetDecisions) {
     own.At(0.0f, 0.0f, 0.0f, 8.0f);
     other.At(150.0f, 0.0f, kPi, 8.0f);

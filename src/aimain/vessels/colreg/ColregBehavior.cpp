@@ -86,7 +86,15 @@ void ColregBehavior::OtherHullSector(float& low, float& high) const {
     SectorOf(_otherAgent->GetHullBox(), _otherAgent->GetPosition(), low, high);
 }
 
-void ColregBehavior::AddGiveWayPieces(float low, float high, float portValue, float portRise) {
+void ColregBehavior::AddGiveWayPieces(float portValue, float portRise) {
+    if (_participant == nullptr) {
+        return;
+    }
+    float low = 0.0f;
+    float high = 0.0f;
+    OtherHullSector(low, high);
+    low -= kSectorMargin;
+    high += kSectorMargin;
     const float maxSpeed = _vessel->GetMaxSpeed();
     if (low < -kPi) {
         AddPiece(high, low + kTwoPi, 0.5f, maxSpeed, 1.0f, 0.0f, 0.0f);

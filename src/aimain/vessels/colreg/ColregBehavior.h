@@ -41,9 +41,9 @@ protected:
                   float& high) const;
     /// The sector of the other vessel's hull.
     void OtherHullSector(float& low, float& high) const;
-    /// Give-way pieces around the sector [low, high] (already widened), for head-on and overtaking:
+    /// Give-way pieces around the other hull's sector (widened by 0.25 rad), for head-on and overtaking:
     /// starboard of the sector scores 1.0, port of it portValue; the port edge rises by portRise.
-    void AddGiveWayPieces(float low, float high, float portValue, float portRise);
+    void AddGiveWayPieces(float portValue, float portRise);
 
     EncounterVessel* _otherAgent;
     Participant* _participant;
