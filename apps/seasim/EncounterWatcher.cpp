@@ -1,4 +1,5 @@
 #include "EncounterWatcher.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 
 #include <cmath>
 
@@ -9,6 +10,10 @@
 #include "aimain/vessels/AIMainVessels.h"
 #include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselEncounterTable.h"
+#include "aimain/vessels/colreg/AgentEncounterTable.h"
+#include "aimain/vessels/colreg/Colreg.h"
+#include "aimain/vessels/colreg/Encounter.h"
+#include "aimain/vessels/colreg/EncounterVessel.h"
 
 namespace Seasim {
 namespace {
@@ -22,17 +27,126 @@ double RelativeBearing(const VesselControl& own, const VesselControl& other) {
     return std::atan2(toPort, ahead);
 }
 
+/// Turns smaller than this (radians, about 5 degrees) count as holding the course.
+constexpr float kHeldCourse = 0.0873f;
+
+float YawOf(const EncounterVessel& vessel) {
+    const OrloMathLib::Vec3 forward = vessel.GetForward();
+    return std::atan2(forward.z, forward.x);
+}
+
 }  // namespace
 
 EncounterWatcher::EncounterWatcher(const SceneWorld& world, EventJournal& journal)
     : _world(world), _journal(journal) {}
 
 void EncounterWatcher::Update(const std::vector<AIMainBase*>& mains) {
+    for (auto& [serial, open] : _openEncounters) {
+        open.seen = false;
+    }
+    for (AIMainBase* base : mains) {
+        auto* main = dynamic_cast<AIMainVessels*>(base);
+        if (const auto* table =
+                main ? dynamic_cast<const AgentEncounterTable*>(main->GetEncounterTable()) : nullptr) {
+            WatchTable(*table);
+        }
+    }
+    for (auto it = _openEncounters.begin(); it != _openEncounters.end();) {
+        const OpenEncounter& open = it->second;
+        if (open.seen) {
+            ++it;
+            continue;
+        }
+        EventJournal::Record record = _journal.Make("encounter");
+        record["phase"] = "resolved";
+        record["agents"] = {open.names[0], open.names[1]};
+        record["decisions"] = {open.decisions[0], open.decisions[1]};
+        record["rule"] = open.rule;
+        record["closest"] = JsonNumbers::Measure(open.closest);
+        nlohmann::ordered_json turns = nlohmann::ordered_json::array();
+        for (int i = 0; i < 2; ++i) {
+            const float port = open.mostToPort[i];
+            const float starboard = -open.mostToStarboard[i];
+            turns.push_back(std::max(port, starboard) < kHeldCourse ? "none"
+                            : port > starboard                      ? "port"
+                                                                    : "starboard");
+        }
+        record["turns"] = turns;
+        record["serial"] = it->first;
+        _journal.Add(std::move(record));
+        it = _openEncounters.erase(it);
+    }
     std::set<Pair> now;
+    UpdatePairs(mains, now);
+    for (const Pair& pair : _open) {
+        if (!now.count(pair)) {
+            EventJournal::Record record = _journal.Make("encounter");
+            record["phase"] = "resolved";
+            record["agents"] = {pair.first, pair.second};
+            _journal.Add(std::move(record));
+        }
+    }
+    _open = std::move(now);
+}
+
+void EncounterWatcher::WatchTable(const AgentEncounterTable& table) {
+    for (const Encounter* encounter : table.GetTable().GetEncounters()) {
+        const Participant* participants[2] = {encounter->first.get(), encounter->second.get()};
+        const auto [it, created] = _openEncounters.try_emplace(encounter->serial);
+        OpenEncounter& open = it->second;
+        open.seen = true;
+        if (created) {
+            ++_created;
+            EventJournal::Record record = _journal.Make("encounter");
+            record["phase"] = "created";
+            nlohmann::ordered_json rules = nlohmann::ordered_json::array();
+            nlohmann::ordered_json bearings = nlohmann::ordered_json::array();
+            for (int i = 0; i < 2; ++i) {
+                const auto* agent = dynamic_cast<const AIAgentVessel*>(participants[i]->agent);
+                open.names[i] = agent ? _world.NameOf(agent->Get3DObject()) : std::string();
+                open.decisions[i] = EncounterClassification::DecisionText(participants[i]->decision);
+                open.startYaw[i] = YawOf(*participants[i]->agent);
+                rules.push_back(participants[i]->rule ? participants[i]->rule->GetName() : "");
+                bearings.push_back(
+                    EncounterClassification::RelativeBearingText(participants[i]->relativeBearing));
+            }
+            open.rule = encounter->rule ? encounter->rule->GetName() : "";
+            record["agents"] = {open.names[0], open.names[1]};
+            record["decisions"] = {open.decisions[0], open.decisions[1]};
+            record["rule"] = open.rule;
+            record["rules"] = rules;
+            record["bearings"] = bearings;
+            record["distance"] = JsonNumbers::Measure(HorizontalGeometry::HorizontalDistance(
+                participants[0]->agent->GetPosition(), participants[1]->agent->GetPosition()));
+            record["time_to_collision"] = JsonNumbers::Measure(encounter->timeToCollision);
+            record["serial"] = encounter->serial;
+            _journal.Add(std::move(record));
+        }
+        const double gap = EncounterGeometry::RectangleDistance(participants[0]->agent->GetHullBox(),
+                                                                participants[1]->agent->GetHullBox());
+        open.closest = open.closest < 0.0 ? gap : std::min(open.closest, gap);
+        for (int i = 0; i < 2; ++i) {
+            const float turned =
+                HorizontalGeometry::WrapAngle(YawOf(*participants[i]->agent) - open.startYaw[i]);
+            open.mostToPort[i] = std::max(open.mostToPort[i], turned);
+            open.mostToStarboard[i] = std::min(open.mostToStarboard[i], turned);
+        }
+        if (encounter->closeQuarters && !open.closeQuarters) {
+            open.closeQuarters = true;
+            EventJournal::Record record = _journal.Make("encounter");
+            record["phase"] = "close_quarters";
+            record["agents"] = {open.names[0], open.names[1]};
+            record["serial"] = encounter->serial;
+            _journal.Add(std::move(record));
+        }
+    }
+}
+
+void EncounterWatcher::UpdatePairs(const std::vector<AIMainBase*>& mains, std::set<Pair>& now) {
     for (AIMainBase* base : mains) {
         auto* main = dynamic_cast<AIMainVessels*>(base);
         const VesselEncounterTable* table = main ? main->GetEncounterTable() : nullptr;
-        if (!table) {
+        if (!table || dynamic_cast<const AgentEncounterTable*>(table)) {
             continue;
         }
         std::vector<AIAgentVessel*> partners;
@@ -67,15 +181,6 @@ void EncounterWatcher::Update(const std::vector<AIMainBase*>& mains) {
             }
         }
     }
-    for (const Pair& pair : _open) {
-        if (!now.count(pair)) {
-            EventJournal::Record record = _journal.Make("encounter");
-            record["phase"] = "resolved";
-            record["agents"] = {pair.first, pair.second};
-            _journal.Add(std::move(record));
-        }
-    }
-    _open = std::move(now);
 }
 
 }  // namespace Seasim

@@ -8,15 +8,18 @@
 #include <vector>
 
 class AIMainBase;
+class AgentEncounterTable;
 
 namespace Seasim {
 
 class EventJournal;
 class SceneWorld;
 
-/// Compares each frame's encounter pairs with the previous frame's: new pairs are "created" (with
-/// both relative bearings, the distance and the encounter descriptions, which carry the decisions
-/// and the deciding rule), vanished pairs "resolved".
+/// Compares each frame's encounters with the previous frame's: new ones are "created" (with both
+/// decisions, the deciding rules, relative bearings, distance and time to collision), a stand-on
+/// vessel's close quarters are noted once, vanished ones are "resolved" with the closest approach
+/// during the encounter and the side each vessel turned to. Tables other than the collision-regulation
+/// one are watched through their pairs and descriptions.
 class EncounterWatcher {
 public:
     EncounterWatcher(const SceneWorld& world, EventJournal& journal);
@@ -28,9 +31,26 @@ public:
 private:
     using Pair = std::pair<std::string, std::string>;
 
+    /// What is kept of an open encounter until it ends.
+    struct OpenEncounter {
+        std::string names[2];
+        std::string decisions[2];
+        std::string rule;
+        float startYaw[2] = {0.0f, 0.0f};
+        float mostToPort[2] = {0.0f, 0.0f};
+        float mostToStarboard[2] = {0.0f, 0.0f};
+        double closest = -1.0;
+        bool closeQuarters = false;
+        bool seen = false;
+    };
+
+    void WatchTable(const AgentEncounterTable& table);
+    void UpdatePairs(const std::vector<AIMainBase*>& mains, std::set<Pair>& now);
+
     const SceneWorld& _world;
     EventJournal& _journal;
     std::set<Pair> _open;
+    std::map<unsigned long, OpenEncounter> _openEncounters;
     long _created = 0;
 };
 

@@ -95,6 +95,34 @@ void ApplyVesselClasses(const SceneWorld& world, const std::vector<AIMainBase*>&
     }
 }
 
+/// The ship library gives each vessel its physics figures through the model's SetParameters; the runner
+/// does the same for every ship whose scene entry carries handling figures.
+void ApplyHandling(const SceneWorld& world, const std::vector<AIMainBase*>& mains) {
+    for (AIMainBase* main : mains) {
+        for (unsigned i = 0; i < main->GetAgentsCount(); ++i) {
+            auto* vessel = dynamic_cast<AIAgentVessel*>(main->AtAgent(i));
+            auto* model =
+                vessel && vessel->GetTypeRecord()
+                    ? dynamic_cast<PeakInterpolationPhysicsModel*>(vessel->GetTypeRecord()->GetPhysicsModel())
+                    : nullptr;
+            if (!model) {
+                continue;
+            }
+            for (const PlacedObject& placed : world.Objects()) {
+                if (placed.object != vessel->Get3DObject() || !placed.described->handling) {
+                    continue;
+                }
+                const HandlingSpec& h = *placed.described->handling;
+                model->SetParameters(static_cast<float>(h.maxSpeed), static_cast<float>(h.preferredSpeed),
+                                     static_cast<float>(h.acceleration), static_cast<float>(h.deceleration),
+                                     static_cast<float>(h.peakSpeed), static_cast<float>(h.turnRateAtRest),
+                                     static_cast<float>(h.turnRateAtPeak),
+                                     static_cast<float>(h.turnRateAtMaxSpeed));
+            }
+        }
+    }
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
@@ -362,6 +390,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
     AgentReadout readout;
     readout.SetMains(script.LiveMains());
     ApplyVesselClasses(world, readout.Mains());
+    ApplyHandling(world, readout.Mains());
     AgentEventRecorder agentEvents(world, journal);
     agentEvents.Watch(readout.Mains());
     AnimalEventRecorder animalEvents(world, journal);
@@ -372,7 +401,8 @@ int ScenarioRunner::Run(const RunOptions& options) {
     OrderDispatcher orders(scene.orders, script, world, journal);
     orders.GiveDue(0.0);
     recorder.Sample(0.0);
-    FrameParts parts{world, script, journal, readout, agentEvents, animalEvents, encounters, recorder, orders};
+    FrameParts parts{world,        script,     journal,  readout, agentEvents,
+                     animalEvents, encounters, recorder, orders};
     RunFrames(scene.run, options.quiet, parts, figures);
     figures.errorLogLines = capture.Lines();
 

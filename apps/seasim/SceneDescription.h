@@ -42,6 +42,18 @@ struct ObjectSize {
     double height = 0.0;
 };
 
+/// A ship's physics-model figures as its host would set them; a value below zero keeps the model's own.
+struct HandlingSpec {
+    double maxSpeed = -1.0;
+    double preferredSpeed = -1.0;
+    double acceleration = -1.0;
+    double deceleration = -1.0;
+    double peakSpeed = -1.0;
+    double turnRateAtRest = -1.0;
+    double turnRateAtPeak = -1.0;
+    double turnRateAtMaxSpeed = -1.0;
+};
+
 /// One timed pose of a scripted track.
 struct TrackPose {
     double t = 0.0;
@@ -62,6 +74,8 @@ struct ObjectSpec {
     std::string vesselClass;
     /// Dynamics actor parameters ("SpeedOverGround", "Damage"); a ship without them has no actor.
     std::optional<std::map<std::string, double>> dynamics;
+    /// Physics-model figures handed to the ship's vessel agent.
+    std::optional<HandlingSpec> handling;
     std::string entityName;
     std::vector<TrackPose> track;
     std::string jsonPath;
@@ -118,6 +132,20 @@ struct OrderSpec {
     std::string jsonPath;
 };
 
+/// An encounter the run must have had: one vessel giving way to another, optionally under a named
+/// rule, turning to a side, with the other's decision and a least closest approach.
+struct EncounterExpectation {
+    std::string giveWay;
+    std::string to;
+    std::string rule;
+    /// "starboard" or "port"; empty: not checked.
+    std::string turn;
+    /// The other vessel's decision, "stand_on" or "give_way"; empty: not checked.
+    std::string other;
+    double minClosest = -1.0;
+    std::string jsonPath;
+};
+
 /// Checks made after the run.
 struct Expectations {
     std::optional<long> hullOverlaps;
@@ -126,6 +154,7 @@ struct Expectations {
     std::map<std::string, std::vector<std::string>> events;
     std::map<std::string, double> minDistance;
     std::optional<long> offMeshSamples;
+    std::vector<EncounterExpectation> encounters;
     /// $agent → the largest distance off its planned way allowed (m).
     std::map<std::string, double> largestOffWay;
     /// $agent → the largest ratio of sailed to planned distance allowed over its finished legs.

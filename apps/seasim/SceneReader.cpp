@@ -151,7 +151,7 @@ private:
 
     void ReadObject(const JsonCursor& object) {
         object.RequireObject({"name", "kind", "position", "course_deg", "yaw", "size", "scenario_id", "class",
-                              "dynamics", "entity_name", "track"});
+                              "dynamics", "handling", "entity_name", "track"});
         ObjectSpec described;
         described.jsonPath = object.Path();
         const JsonCursor name = object.Field("name");
@@ -207,6 +207,12 @@ private:
             }
             described.dynamics = parameters;
         }
+        if (const auto handling = object.OptionalField("handling")) {
+            if (described.kind != ObjectKind::Ship) {
+                handling->Fail("handling figures only on a ship");
+            }
+            described.handling = ReadHandling(*handling);
+        }
         if (const auto entityName = object.OptionalField("entity_name")) {
             if (described.kind != ObjectKind::Entity) {
                 entityName->Fail("an entity name only on an entity");
@@ -219,6 +225,27 @@ private:
             ReadTrack(*track, described);
         }
         _scene.objects.push_back(described);
+    }
+
+    static HandlingSpec ReadHandling(const JsonCursor& handling) {
+        handling.RequireObject({"max_speed", "preferred_speed", "acceleration", "deceleration", "peak_speed",
+                                "turn_rate_at_rest", "turn_rate_at_peak", "turn_rate_at_max_speed"});
+        HandlingSpec result;
+        const std::pair<const char*, double*> fields[] = {
+            {"max_speed", &result.maxSpeed},
+            {"preferred_speed", &result.preferredSpeed},
+            {"acceleration", &result.acceleration},
+            {"deceleration", &result.deceleration},
+            {"peak_speed", &result.peakSpeed},
+            {"turn_rate_at_rest", &result.turnRateAtRest},
+            {"turn_rate_at_peak", &result.turnRateAtPeak},
+            {"turn_rate_at_max_speed", &result.turnRateAtMaxSpeed}};
+        for (const auto& [key, value] : fields) {
+            if (const auto field = handling.OptionalField(key)) {
+                *value = field->PositiveNumber(true);
+            }
+        }
+        return result;
     }
 
     static ObjectSize ReadSize(const JsonCursor& size) {
@@ -392,7 +419,7 @@ private:
 
     void ReadExpectations(const JsonCursor& expect) {
         expect.RequireObject({"hull_overlaps", "error_log_lines", "goals_reached", "events", "min_distance",
-                              "off_mesh_samples", "largest_off_way", "sailed_to_planned"});
+                              "off_mesh_samples", "largest_off_way", "sailed_to_planned", "encounters"});
         Expectations& result = _scene.expect;
         if (const auto overlaps = expect.OptionalField("hull_overlaps")) {
             result.hullOverlaps = overlaps->Integer(0, 1000000000L);
@@ -428,6 +455,36 @@ private:
                 }
             }
         }
+        if (const auto encounters = expect.OptionalField("encounters")) {
+            for (const JsonCursor& encounter : encounters->Elements()) {
+                encounter.RequireObject({"give_way", "to", "rule", "turn", "other", "min_closest"});
+                EncounterExpectation expected;
+                expected.jsonPath = encounter.Path();
+                expected.giveWay = ObjectName(encounter.Field("give_way"));
+                expected.to = ObjectName(encounter.Field("to"));
+                if (const auto rule = encounter.OptionalField("rule")) {
+                    expected.rule = rule->NonEmptyString();
+                }
+                if (const auto turn = encounter.OptionalField("turn")) {
+                    expected.turn = turn->OneOf({"starboard", "port"}, "a side");
+                }
+                if (const auto other = encounter.OptionalField("other")) {
+                    expected.other = other->OneOf({"stand_on", "give_way"}, "a decision");
+                }
+                if (const auto closest = encounter.OptionalField("min_closest")) {
+                    expected.minClosest = closest->PositiveNumber(true);
+                }
+                result.encounters.push_back(expected);
+            }
+        }
+    }
+
+    std::string ObjectName(const JsonCursor& name) const {
+        const std::string& text = name.NonEmptyString();
+        if (!_scene.FindObject(text)) {
+            name.Fail("the name of an object of the scene");
+        }
+        return text;
     }
 
     static void CheckAgentKey(const JsonCursor& table, const std::string& key) {

@@ -147,6 +147,15 @@ std::string SummaryReport::Table() const {
         if (record["type"] == "encounter" && record["phase"] == "created") {
             ++encounters;
         }
+        if (record["type"] == "encounter" && record["phase"] == "resolved" && record.contains("decisions")) {
+            const auto& agents = record["agents"];
+            const auto& decisions = record["decisions"];
+            std::snprintf(line, sizeof(line), "encounter %s (%s) / %s (%s), %s, closest %.1f m\n",
+                          agents[0].get<std::string>().c_str(), decisions[0].get<std::string>().c_str(),
+                          agents[1].get<std::string>().c_str(), decisions[1].get<std::string>().c_str(),
+                          record["rule"].get<std::string>().c_str(), record["closest"].get<double>());
+            text += line;
+        }
     }
     std::snprintf(line, sizeof(line),
                   "encounters %ld, hull overlaps %ld, off-mesh samples %ld, error-log lines %ld, script "
@@ -230,7 +239,42 @@ std::vector<std::string> SummaryReport::CheckExpectations(
             failures.push_back(line);
         }
     }
+    for (const EncounterExpectation& expected : expect.encounters) {
+        const std::string failure = CheckEncounter(expected);
+        if (!failure.empty()) {
+            failures.push_back(expected.jsonPath + ": " + failure);
+        }
+    }
     return failures;
+}
+
+std::string SummaryReport::CheckEncounter(const EncounterExpectation& expected) const {
+    std::string found = "no encounter of " + expected.giveWay + " giving way to " + expected.to;
+    for (const EventJournal::Record& record : _journal.Records()) {
+        if (record["type"] != "encounter" || record["phase"] != "resolved" || !record.contains("decisions")) {
+            continue;
+        }
+        const auto& agents = record["agents"];
+        const int own = agents[0] == expected.giveWay ? 0 : 1;
+        if (agents[own] != expected.giveWay || agents[1 - own] != expected.to ||
+            record["decisions"][own] != "Give Way") {
+            continue;
+        }
+        const std::string otherDecision = record["decisions"][1 - own].get<std::string>();
+        if (!expected.rule.empty() && record["rule"] != expected.rule) {
+            found = "decided by \"" + record["rule"].get<std::string>() + "\"";
+        } else if (!expected.turn.empty() && record["turns"][own] != expected.turn) {
+            found = expected.giveWay + " turned " + record["turns"][own].get<std::string>();
+        } else if (!expected.other.empty() &&
+                   otherDecision != (expected.other == "stand_on" ? "Stand On" : "Give Way")) {
+            found = expected.to + " was told \"" + otherDecision + "\"";
+        } else if (expected.minClosest >= 0.0 && record["closest"].get<double>() < expected.minClosest) {
+            found = Format("closest approach %.1f m", record["closest"].get<double>());
+        } else {
+            return "";
+        }
+    }
+    return found;
 }
 
 }  // namespace Seasim

@@ -38,6 +38,8 @@ public:
     std::string Table() const;
     /// One line per failed expectation; agentNames maps each $variable to its body's name.
     std::vector<std::string> CheckExpectations(const std::map<std::string, std::string>& agentNames) const;
+    /// Empty when an encounter of the journal meets the expectation, else what was found instead.
+    std::string CheckEncounter(const EncounterExpectation& expected) const;
 
     /// The q-quantile (0..1) of the frame times, nearest rank.
     double FrameQuantile(double q) const;

@@ -185,8 +185,12 @@ TEST_F(AIAgentVesselTest, DebugDescriptionText) {
         "\n Radius 100.0, MaxRot 0.0"
         "\nCommandHandler:\n Current Command:Stop"
         "\nIvP: Action (yaw 0.0, sp 0.0, sc -340282346638528859811704183484516925440.00)"
-        "\n Number of behaviors: 1 (0 pieces)"
+        "\n Number of behaviors: 2 (0 pieces)"
         "\n  - class GoalBehavior(cov 0.0, 0 pieces, priority 1.0, enabled)"
+        "\n  - class EnvironmentAvoidanceBehavior(cov 0.0, 0 pieces, priority 1.5, enabled)"
+        "\n     0 dynamic obstacles, 0 lines in total,"
+        "\n     closest shore dist -2.0, closest vessel dist -2.0"
+        "\n     width factor 1.00, straight ahead 340282346638528859811704183484516925440.00"
         "\nPathFollower:"
         "\n State:Start"
         "\n Mode:Wait: When finished, just wait"
@@ -198,6 +202,7 @@ TEST_F(AIAgentVesselTest, DebugDescriptionText) {
         "\n Speed: 0.00 TargetSpeed: 0.00"
         "\n Damage: 0.00 DamageFactor: 0.00"
         "\n Using object itself"
+        "\n"  // no encounters
         "\nCurrent LOD: Scheduled Full Update",
         vessel->GetDebugDescription());
     AddConfiguration(21, "Detailed")->SetBool(VesselKey::DoLODCheck, true);

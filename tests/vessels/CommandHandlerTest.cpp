@@ -373,12 +373,13 @@ TEST_F(CommandHandlerTest, GoalOnlyDetailRunsOnlyTheGoalBehaviour) {
     AddConfiguration(21, "Detailed")->SetBool(VesselKey::DoLODCheck, true);
     AIAgentVessel* vessel = AddVesselAt("detailed", 0.0f, 500.0f, 0.0f, 21);
     vessel->GetCommandHandler()->ApplySpeed(5.0f);
-    vessel->GetHelm()->Solve();  // takes the speed behaviour on
-    ASSERT_EQ(2u, vessel->GetHelm()->GetBehaviours().size());
+    vessel->GetHelm()->Solve();  // takes the speed behaviour on (after goal and environment avoidance)
+    ASSERT_EQ(3u, vessel->GetHelm()->GetBehaviours().size());
     vessel->UpdateLOD();  // no priority area: goal only
     ASSERT_EQ(0, vessel->GetLODLevel());
     EXPECT_TRUE(vessel->GetHelm()->GetBehaviour(0)->IsEnabled());
     EXPECT_FALSE(vessel->GetHelm()->GetBehaviour(1)->IsEnabled());
+    EXPECT_FALSE(vessel->GetHelm()->GetBehaviour(2)->IsEnabled());
     main->AddPriorityArea(vessel->Get3DObject(), 10.0f, 50);
     vessel->UpdateLOD();
     EXPECT_EQ(AIAgentVessel::kFullDetail, vessel->GetLODLevel());

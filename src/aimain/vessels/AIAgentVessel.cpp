@@ -14,6 +14,7 @@
 #include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/VesselPathFollower.h"
+#include "aimain/vessels/helm/EnvironmentAvoidanceBehavior.h"
 #include "aimain/vessels/helm/IvPSolver.h"
 #include "aimain/vessels/helm/SpeedCommandBehavior.h"
 #include "coreframework/Precondition.h"
@@ -287,10 +288,30 @@ int AIAgentVessel::CheckAutopilot() const {
     return kNoEvent;
 }
 
-bool AIAgentVessel::MeasureEnvironment(float& /*nearestVessel*/, float& /*nearestShore*/) const {
-    // Environment avoidance measures the distances once its behaviour exists (the helm's own,
-    // or a temporary one built for the check, its test-point fan built before it is read).
-    return false;
+bool AIAgentVessel::MeasureEnvironment(float& nearestVessel, float& nearestShore) const {
+    if (!control || !typeRecord) {
+        return false;
+    }
+    const EnvironmentAvoidanceBehavior* measured = nullptr;
+    if (helm) {
+        for (const auto& behaviour : helm->GetBehaviours()) {
+            if (const auto* avoidance = dynamic_cast<const EnvironmentAvoidanceBehavior*>(behaviour.get())) {
+                measured = avoidance;
+                break;
+            }
+        }
+    }
+    // Without one of its own the helm lends a temporary one, its fan built before it is read.
+    auto* self = const_cast<AIAgentVessel*>(this);
+    std::unique_ptr<EnvironmentAvoidanceBehavior> temporary;
+    if (measured == nullptr || measured->GetTestPoints().empty()) {
+        temporary = std::make_unique<EnvironmentAvoidanceBehavior>(self, self);
+        temporary->ComputePieces();
+        measured = temporary.get();
+    }
+    nearestVessel = measured->GetClosestVessel();
+    nearestShore = measured->GetClosestShore();
+    return true;
 }
 
 bool AIAgentVessel::HasReachedLastGoal() const {
@@ -554,4 +575,77 @@ std::string AIAgentVessel::GetDebugDescription() const {
     }
     text += lodLevel != 0 ? "\nCurrent LOD: Scheduled Full Update" : "\nCurrent LOD: Only Goal Behavior";
     return text;
+}
+
+VesselGeometry::BoxCorners AIAgentVessel::GetHullBox() const {
+    return control ? control->hullBox : VesselGeometry::BoxCorners{};
+}
+
+float AIAgentVessel::GetLength() const {
+    return typeRecord ? typeRecord->GetLength() : 0.0f;
+}
+
+int AIAgentVessel::GetVesselClass() const {
+    return typeRecord ? typeRecord->GetVesselClass() : CustomEnums::PowerDriven;
+}
+
+float AIAgentVessel::GetMaxDeceleration() const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetMaxDeceleration() : 0.0f;
+}
+
+float AIAgentVessel::GetTurnRate(float speed) const {
+    return typeRecord ? typeRecord->GetPhysicsModel()->GetTurnRate(speed) : 0.0f;
+}
+
+bool AIAgentVessel::IsPathFollowerIdle() const {
+    return _pathFollower != nullptr && _pathFollower->GetState() == PathFollower::kIdle;
+}
+
+const Core::I3DObject* AIAgentVessel::GetCommandObject() const {
+    if (!commandHandler) {
+        return nullptr;
+    }
+    using Command = CommandHandler::Command;
+    const Command command = commandHandler->GetCurrentCommand();
+    const bool aimed = command == Command::FaceObject || command == Command::FollowObject ||
+                       command == Command::ApproachObject || command == Command::AbandonObject;
+    return aimed ? commandHandler->GetHelperObject() : nullptr;
+}
+
+bool AIAgentVessel::IsPlayer() const {
+    return configuration && configuration->GetName() == "Player";
+}
+
+void AIAgentVessel::AddHelmBehavior(std::unique_ptr<Behavior> behavior) {
+    if (helm) {
+        helm->AddBehaviour(std::move(behavior));
+    }
+}
+
+bool AIAgentVessel::GetFreeWidthAhead(float offset, float lookAhead, float& width) const {
+    const VesselPathFollower* follower = GetVesselPathFollower();
+    if (follower == nullptr) {
+        return false;
+    }
+    // The narrowest cross-section of the waypoints whose distance along the queue falls in the stretch.
+    width = std::numeric_limits<float>::max();
+    float along = 0.0f;
+    for (const AdjustedNode& node : follower->GetAdjustedNodes()) {
+        along += node.leg;
+        if (along > offset + lookAhead) {
+            break;
+        }
+        if (along >= offset) {
+            width = std::min(width, HorizontalDistance(node.crossSection.endOne, node.crossSection.endTwo));
+        }
+    }
+    return true;
+}
+
+const Core::NavMesh* AIAgentVessel::GetNavMesh() const {
+    return GetAIMain() ? GetAIMain()->GetNavMesh() : nullptr;
+}
+
+const Core::NavPolygon* AIAgentVessel::GetPathPolygon() const {
+    return _pathFollower != nullptr ? _pathFollower->GetStartPolygon() : nullptr;
 }

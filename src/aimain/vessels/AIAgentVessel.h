@@ -13,6 +13,8 @@
 #include "aimain/vessels/PathVessel.h"
 #include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselType.h"
+#include "aimain/vessels/colreg/EncounterVessel.h"
+#include "aimain/vessels/helm/EnvironmentVessel.h"
 #include "aimain/vessels/helm/HelmVessel.h"
 #include "coreframework/serializer/Serializer.h"
 
@@ -40,7 +42,9 @@ class AIAgentVessel : public AIAgent<AIAgentVessel>,
                       public HelmVessel,
                       public PathVessel,
                       public ControlledVessel,
-                      public CommandedVessel {
+                      public CommandedVessel,
+                      public EncounterVessel,
+                      public EnvironmentVessel {
 public:
     /// Level of detail at which every behaviour runs; 0 runs only the goal behaviour.
     static constexpr int kFullDetail = 33;
@@ -148,6 +152,28 @@ public:
     const CommandedVessel* FindVesselOf(Core::I3DObject* object) const override;
     Core::Scenario* GetScenario() const override;
     std::unique_ptr<SpeedCommandBehavior> NewSpeedCommandBehavior(float speed) override;
+
+    // The collision-regulation layer's view of the vessel (pose, speeds and the waypoint queue are the
+    // helm's): hull, type, path follower state, orders and the helm.
+    VesselGeometry::BoxCorners GetHullBox() const override;
+    float GetLength() const override;
+    int GetVesselClass() const override;
+    float GetMaxDeceleration() const override;
+    float GetTurnRate(float speed) const override;
+    bool IsPathFollowerIdle() const override;
+    const Core::I3DObject* GetCommandObject() const override;
+    bool IsPlayer() const override;
+    bool HasHelm() const override { return helm != nullptr; }
+    HelmVessel* GetHelmVessel() override { return this; }
+    void AddHelmBehavior(std::unique_ptr<Behavior> behavior) override;
+
+    // Environment avoidance's view (length and deceleration as above): the water ahead, the mesh.
+    float GetWidth() const override { return GetVesselWidth(); }
+    float GetDraught() const override { return GetVesselDraught(); }
+    bool GetFreeWidthAhead(float offset, float lookAhead, float& width) const override;
+    const Core::NavMesh* GetNavMesh() const override;
+    const Core::NavPolygon* GetPathPolygon() const override;
+    bool HasCommandHandler() const override { return commandHandler != nullptr; }
 
 private:
     void CreateParts(Core::I3DObject* controlledObject);

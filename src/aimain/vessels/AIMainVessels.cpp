@@ -7,6 +7,7 @@
 #include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/CommandHandler.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "aimain/vessels/colreg/AgentEncounterTable.h"
 
 using OrloMathLib::Vec3;
 
@@ -23,6 +24,7 @@ AIMainVessels::AIMainVessels() {
     _stateSerializer.SetTag("AIMainBase");
     _stateSerializer.SetWriteTag(true);
     _stateSerializer.AddChild(manager->GetSerializer());
+    _encounters = std::make_unique<AgentEncounterTable>(_colregRules);
 }
 
 AIMainVessels::~AIMainVessels() {
@@ -113,11 +115,7 @@ void AIMainVessels::RefreshEncounters() {
     if (!_encounters) {
         return;
     }
-    for (std::size_t i = 0; i < _agents.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            _encounters->RefreshPair(_agents[i], _agents[j]);
-        }
-    }
+    _encounters->RefreshAll(_agents);
 }
 
 void AIMainVessels::GetEncounterPartners(const AIAgentVessel* agent,

@@ -9,6 +9,7 @@
 #include "aimain/AIMain.h"
 #include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/VesselEncounterTable.h"
+#include "aimain/vessels/colreg/ColregRuleBook.h"
 #include "coreframework/serializer/Serializer.h"
 
 class VesselAgentConfigurationManager;
@@ -59,6 +60,9 @@ public:
     /// The vessels the given one is in an encounter with (none without a table).
     void GetEncounterPartners(const AIAgentVessel* agent, std::vector<AIAgentVessel*>& partners) const;
 
+    /// The collision regulations the encounters are decided by.
+    const ColregRuleBook& GetColregRules() const { return _colregRules; }
+
     /// Index of the agent whose full update is next.
     unsigned nextScheduledAgent = 0;
 
@@ -69,6 +73,7 @@ private:
     /// Orders of other vessels that follow, approach or abandon the removed one go back to "Stop".
     void CancelOrdersAimedAt(const AIAgentVessel* removed);
 
+    ColregRuleBook _colregRules;
     std::unique_ptr<VesselEncounterTable> _encounters;
     CoreFramework::Serializer _stateSerializer;
 };

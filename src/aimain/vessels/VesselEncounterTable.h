@@ -15,6 +15,14 @@ public:
     /// Updates the encounter of the pair, or creates one when the pair qualifies. The first is
     /// the vessel later in the main's agent list.
     virtual void RefreshPair(AIAgentVessel* first, AIAgentVessel* second) = 0;
+    /// Every pair (i, j), j < i, of the main's agents; a table may skip pairs too far apart to matter.
+    virtual void RefreshAll(const std::vector<AIAgentVessel*>& agents) {
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                RefreshPair(agents[i], agents[j]);
+            }
+        }
+    }
     /// Ends every encounter the vessel takes part in (it is about to be destroyed).
     virtual void RemoveEncountersOf(AIAgentVessel* agent) = 0;
     /// Appends the vessels the given one is in an encounter with.

@@ -7,6 +7,8 @@
 #include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
 #include "aimain/vessels/helm/Behavior.h"
+#include "aimain/vessels/helm/EnvironmentAvoidanceBehavior.h"
+#include "aimain/vessels/helm/EnvironmentVessel.h"
 #include "aimain/vessels/helm/GoalBehavior.h"
 #include "aimain/vessels/helm/HelmVessel.h"
 #include "aimain/vessels/helm/IvPPiece.h"
@@ -41,7 +43,12 @@ void IvPSolver::BuildBehaviours() {
     if (_vessel->GetConfigurationBool(VesselKey::HasGoalBehavior)) {
         AddBehaviour(std::make_unique<GoalBehavior>(_vessel));
     }
-    // The environment-avoidance behaviour (HasEnvironmentAvoidanceBehavior) joins here once it exists.
+    if (_vessel->GetConfigurationBool(VesselKey::HasEnvironmentAvoidanceBehavior)) {
+        // The avoidance probes the water through the vessel's own view of its hull and path.
+        if (auto* environment = dynamic_cast<EnvironmentVessel*>(_vessel)) {
+            AddBehaviour(std::make_unique<EnvironmentAvoidanceBehavior>(_vessel, environment));
+        }
+    }
 }
 
 void IvPSolver::AddBehaviour(std::unique_ptr<Behavior> behaviour) {

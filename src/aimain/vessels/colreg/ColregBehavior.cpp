@@ -1,0 +1,111 @@
+#include "aimain/vessels/colreg/ColregBehavior.h"
+
+#include <algorithm>
+
+#include "OrloMathLib/HorizontalGeometry.h"
+#include "aimain/vessels/VesselAgentConfigurationManager.h"
+#include "aimain/vessels/colreg/Colreg.h"
+#include "aimain/vessels/colreg/Encounter.h"
+#include "aimain/vessels/colreg/EncounterGeometry.h"
+#include "aimain/vessels/colreg/EncounterVessel.h"
+#include "aimain/vessels/helm/DebugLines.h"
+#include "aimain/vessels/helm/HelmVessel.h"
+#include "coreframework/DebugRenderer.h"
+
+using HorizontalGeometry::kPi;
+using HorizontalGeometry::kTwoPi;
+using OrloMathLib::Vec3;
+using OrloMathLib::Vec4;
+
+namespace {
+
+constexpr float kDefaultPriority = 1.5f;
+constexpr float kSectorMargin = 0.25f;
+}  // namespace
+
+ColregBehavior::ColregBehavior(Participant* participant, EncounterVessel* otherAgent)
+    : Behavior(participant->agent->GetHelmVessel()),
+      _otherAgent(otherAgent),
+      _participant(participant),
+      _preferredSpeed(std::max(participant->agent->GetPreferredSpeed(), 1.0f)),
+      _rule(participant->rule) {
+    _priority = kDefaultPriority;
+    _basePriority = kDefaultPriority;
+    ReadSettings(VesselKey::ColregBehaviorsEnabled, VesselKey::ColregBehaviorsPriority);
+}
+
+ColregBehavior::~ColregBehavior() {
+    if (_participant != nullptr) {
+        _participant->Forget(this);
+    }
+}
+
+void ColregBehavior::ReleaseParticipant() {
+    _participant = nullptr;
+    _finished = true;
+    _enabled = false;
+}
+
+void ColregBehavior::DebugDraw(CoreFramework::DebugRenderer* renderer, float extra) const {
+    const Vec4 colour{0.5f, 0.25f, 1.0f, 1.0f};
+    DrawPiecesAndLabel(renderer, 0.0f + extra, 20.0f, Vec4{colour.x, colour.y, colour.z, 0.5f});
+    if (renderer == nullptr || _participant == nullptr || _participant->encounter == nullptr) {
+        return;
+    }
+    DebugLines::DrawOutline(renderer, _participant->encounter->collisionArea, Vec4{1.0f, 0.0f, 0.0f, 1.0f});
+    DebugLines::DrawOutline(renderer, _otherAgent->GetHullBox(), Vec4{1.0f, 1.0f, 0.0f, 1.0f});
+}
+
+std::string ColregBehavior::GetDescription() const {
+    std::string text = Behavior::GetDescription();
+    if (_rule != nullptr) {
+        text += "\n" + _rule->GetText();
+    }
+    return text;
+}
+
+void ColregBehavior::UpdatePieces() {
+    if (_participant != nullptr && _enabled) {
+        ClearPieces();
+        ComputePieces();
+    }
+}
+
+void ColregBehavior::SectorOf(const VesselGeometry::BoxCorners& box, const Vec3& centre, float& low,
+                              float& high) const {
+    // Bearings are taken from the own centre: the other hull grows by what the own hull needs beside it,
+    // or a long hull passing the sector's edge would still sweep into it.
+    const VesselGeometry::BoxCorners ownHull = _participant->agent->GetHullBox();
+    const float ownWidth = HorizontalGeometry::HorizontalDistance(ownHull[0], ownHull[1]);
+    const float margin = 0.5f * ownWidth + 0.1f * _participant->agent->GetLength();
+    EncounterGeometry::BearingSector(_vessel->GetPosition(), _vessel->GetForward(), _vessel->GetSide(),
+                                     EncounterGeometry::Inflated(box, margin), centre, low, high);
+}
+
+void ColregBehavior::OtherHullSector(float& low, float& high) const {
+    SectorOf(_otherAgent->GetHullBox(), _otherAgent->GetPosition(), low, high);
+}
+
+void ColregBehavior::AddGiveWayPieces(float portValue, float portRise) {
+    if (_participant == nullptr) {
+        return;
+    }
+    float low = 0.0f;
+    float high = 0.0f;
+    OtherHullSector(low, high);
+    low -= kSectorMargin;
+    high += kSectorMargin;
+    const float maxSpeed = _vessel->GetMaxSpeed();
+    if (low < -kPi) {
+        AddPiece(high, low + kTwoPi, 0.5f, maxSpeed, 1.0f, 0.0f, 0.0f);
+    } else if (high > kPi) {
+        AddPiece(high - kTwoPi, low, 0.5f, maxSpeed, 1.0f, 0.0f, 0.0f);
+    } else {
+        AddPiece(-kPi, low, 0.0f, maxSpeed, 1.0f, 0.0f, 0.0f);
+        AddPiece(high, kPi, 0.0f, maxSpeed, portValue, 0.0f, 0.0f);
+    }
+    AddPiece(low + kSectorMargin, high - kSectorMargin, 0.5f, maxSpeed, 0.1f, 0.0f, 0.0f);
+    AddPiece(high - kSectorMargin, high, 0.5f, maxSpeed, 0.1f, portRise, 0.0f);
+    AddPiece(low, low + kSectorMargin, 0.5f, maxSpeed, 1.0f, -0.9f, 0.0f);
+    AddPiece(-kPi, kPi, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Base of the behaviours an encounter hands a vessel's helm: give way or stand on against one vessel.
+
+#include <string>
+
+#include "aimain/vessels/VesselGeometry.h"
+#include "aimain/vessels/helm/Behavior.h"
+
+class Colreg;
+class EncounterVessel;
+class Participant;
+
+/// A behaviour made for one participant of an encounter. It refreshes its pieces only while the
+/// encounter lasts; once the participant is gone it keeps its last pieces until the helm drops it.
+class ColregBehavior : public Behavior {
+public:
+    /// Priority from the configuration ("ColregBehaviorsEnabled", "ColregBehaviorsPriority").
+    ColregBehavior(Participant* participant, EncounterVessel* otherAgent);
+    /// Leaves its participant's list.
+    ~ColregBehavior() override;
+
+    /// The pieces, the predicted collision rectangle and the other vessel's hull.
+    void DebugDraw(CoreFramework::DebugRenderer* renderer, float extra) const override;
+    /// The base description, then the text of the rule that decided (when one did).
+    std::string GetDescription() const override;
+    /// Rebuilds the pieces while the participant is set and the behaviour enabled.
+    void UpdatePieces() override;
+    void ComputePieces() override = 0;
+
+    /// The encounter has ended: let go of the participant, switch off, and be finished.
+    void ReleaseParticipant();
+
+    Participant* GetParticipant() const { return _participant; }
+    EncounterVessel* GetOtherAgent() const { return _otherAgent; }
+    float GetPreferredSpeed() const { return _preferredSpeed; }
+
+protected:
+    /// Bearing sector [low, high] of a rectangle's corners seen from the own vessel, the rectangle grown
+    /// by the room the own hull needs beside it (half its width and a tenth of its length).
+    void SectorOf(const VesselGeometry::BoxCorners& box, const OrloMathLib::Vec3& centre, float& low,
+                  float& high) const;
+    /// The sector of the other vessel's hull.
+    void OtherHullSector(float& low, float& high) const;
+    /// Give-way pieces around the other hull's sector (widened by 0.25 rad), for head-on and overtaking:
+    /// starboard of the sector scores 1.0, port of it portValue; the port edge rises by portRise.
+    void AddGiveWayPieces(float portValue, float portRise);
+
+    EncounterVessel* _otherAgent;
+    Participant* _participant;
+    /// The own preferred speed, at least 1.0.
+    float _preferredSpeed;
+    const Colreg* _rule;
+};
