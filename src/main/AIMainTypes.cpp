@@ -3,6 +3,7 @@
 #include <map>
 
 #include "aimain/AIMainBase.h"
+#include "aimain/crowd/AIMainCrowd.h"
 #include "aimain/vessels/AIMainVessels.h"
 
 namespace {
@@ -15,6 +16,7 @@ AIMainBase* NewMain() {
 std::map<int, AIMainTypes::Creator>& Table() {
     // One row per kind of AI: {static_cast<int>(CustomEnums::AIMainType::Kind), &NewMain<AIMainKind>},
     static std::map<int, AIMainTypes::Creator> table = {
+        {static_cast<int>(CustomEnums::AIMainType::Crowd), &NewMain<AIMainCrowd>},
         {static_cast<int>(CustomEnums::AIMainType::Vessels), &NewMain<AIMainVessels>},
     };
     return table;
