@@ -194,7 +194,7 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
     const std::size_t count = _velocityObstacles.size();
     Vec3 best = preferred;
     float bestDistanceSq = FLT_MAX;
-    std::vector<float> splits;
+    std::vector<float>& splits = _splits;
     for (std::size_t i = 0; i < count; ++i) {
         const VelocityObstacle& own = _velocityObstacles[i];
         for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {

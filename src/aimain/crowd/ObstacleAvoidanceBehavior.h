@@ -61,4 +61,5 @@ private:
     /// Scratch: obstacles from the grid; candidate boundary points of the main choice.
     std::vector<Obstacle*> _gathered;
     std::vector<OrloMathLib::Vec3> _candidates;
+    std::vector<float> _splits;
 };

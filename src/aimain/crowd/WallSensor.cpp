@@ -1,5 +1,6 @@
 #include "aimain/crowd/WallSensor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Core/NavEdge.h"
@@ -29,22 +30,36 @@ float CrossingParameter(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Ve
 }  // namespace
 
 void WallSensor::Rebuild(float range) {
-    _walls.clear();
-    _visited.clear();
     _dirty = false;
     const NPCPathFollower* follower = _npc->GetNPCPathFollower();
     Core::NavPolygon* start = follower != nullptr ? follower->GetCurrentPolygon() : nullptr;
+    const Vec3& position = _npc->GetPosition();
+    if (start != nullptr && _builtRange >= range + kRebuildDistance &&
+        (position - _builtAt).HorizontalLengthSq() < kRebuildDistance * kRebuildDistance &&
+        Core::NavMesh::ListContainsPoly(_visited, start)) {
+        return;
+    }
+    _walls.clear();
+    _visited.clear();
+    _builtRange = -1.0f;
     if (start == nullptr) {
         return;
     }
-    const Vec3& position = _npc->GetPosition();
-    const float rangeSq = range * range;
+    const float reach = range + kRebuildDistance;
+    const float reachSq = reach * reach;
     _visited.push_back(start);
     for (std::size_t i = 0; i < _visited.size(); ++i) {
         const Core::NavPolygon* polygon = _visited[i];
         for (Core::NavEdge* edge : polygon->GetEdges()) {
+            const Vec3& a = edge->GetStart();
+            const Vec3& b = edge->GetEnd();
+            // A box test first: most edges of the walk lie well out of reach.
+            if (position.x < std::min(a.x, b.x) - reach || position.x > std::max(a.x, b.x) + reach ||
+                position.z < std::min(a.z, b.z) - reach || position.z > std::max(a.z, b.z) + reach) {
+                continue;
+            }
             const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *edge);
-            if ((closest - position).HorizontalLengthSq() > rangeSq) {
+            if ((closest - position).HorizontalLengthSq() > reachSq) {
                 continue;
             }
             if (edge->IsBoundary()) {
@@ -57,6 +72,8 @@ void WallSensor::Rebuild(float range) {
             }
         }
     }
+    _builtAt = position;
+    _builtRange = reach;
 }
 
 bool WallSensor::SteerAwayFromWalls(Vec3& direction, bool& leftHit, bool& rightHit) {

@@ -16,6 +16,9 @@ class NPC;
 class WallSensor {
 public:
     static constexpr float kDefaultLookAhead = 3.5f;
+    /// The wall list is built this much wider than asked and kept until the NPC has moved this far
+    /// (or left the polygons it was built from): every wall within the asked range is still in it.
+    static constexpr float kRebuildDistance = 0.5f;
 
     explicit WallSensor(NPC* npc, float lookAhead = kDefaultLookAhead) : _npc(npc), _lookAhead(lookAhead) {}
 
@@ -26,9 +29,10 @@ public:
     /// True when no wall is closer than the NPC's minimum radius; otherwise the nearest such wall's
     /// closest point and edge go to the outputs (when given).
     bool CheckClearance(float extraRange, OrloMathLib::Vec3* closestOut, Core::NavEdge** edgeOut);
-    /// The wall list must be rebuilt before its next use.
+    /// The wall list must be brought up to date before its next use.
     void MarkDirty() { _dirty = true; }
-    /// Rebuilds the wall list: outline edges within `range` of the NPC, found from its current polygon.
+    /// Makes the wall list hold every outline edge within `range` of the NPC, found from its current
+    /// polygon by a breadth-first walk (reusing the last list while it still covers that range).
     void Rebuild(float range);
 
     const std::vector<Core::NavEdge*>& GetWalls() const { return _walls; }
@@ -47,5 +51,7 @@ private:
     float _nearestWallDistance = -1.0f;
     bool _dirty = true;
     std::vector<Core::NavEdge*> _walls;
-    std::vector<Core::NavPolygon*> _visited;  // scratch of the breadth-first walk
+    std::vector<Core::NavPolygon*> _visited;  // polygons the last walk reached
+    OrloMathLib::Vec3 _builtAt;
+    float _builtRange = -1.0f;
 };
