@@ -342,7 +342,8 @@ MeshData MeshGenerator::Deck() {
 MeshData MeshGenerator::Terminal() {
     MeshData mesh;
     mesh.description =
-        "ferry terminal forecourt 300 m x 200 m at y = 0: buildings, kiosks, a 1.5 m passage, "
+        "ferry terminal forecourt 300 m x 200 m at y = 0: buildings, kiosks, a 1.5 m passage, a 3 m "
+        "corridor, "
         "a 1.2 m door and a 36 degree ramp";
     struct Box {
         float x0, z0, x1, z1;
@@ -350,8 +351,11 @@ MeshData MeshGenerator::Terminal() {
     std::vector<Box> holes{
         {20.0f, 120.0f, 80.0f, 160.0f},  // terminal building
         {150.0f, 40.0f, 200.0f, 80.0f},  // warehouses with a 1.5 m passage between them
-        {201.5f, 40.0f, 250.0f, 80.0f},  {100.0f, 0.0f, 101.0f, 90.0f},  // fence with a 1.2 m door at z = 90
+        {201.5f, 40.0f, 250.0f, 80.0f},
+        {100.0f, 0.0f, 101.0f, 90.0f},  // fence with a 1.2 m door at z = 90
         {100.0f, 91.2f, 101.0f, 110.0f},
+        {260.0f, 10.0f, 295.0f, 30.0f},  // sheds with a 3 m corridor between them
+        {260.0f, 33.0f, 295.0f, 50.0f},
     };
     for (int i = 0; i < 10; ++i) {
         const float x = 120.0f + 16.0f * static_cast<float>(i);

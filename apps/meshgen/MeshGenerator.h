@@ -32,8 +32,9 @@ public:
     /// hatches as holes.
     static MeshData Deck();
     /// A ferry terminal's forecourt 300 m × 200 m (y = 0) for pedestrians: a terminal building, two
-    /// warehouses with a 1.5 m passage between them, a fence with a 1.2 m door, kiosks as holes, and a
-    /// 36° ramp of 8 m width up to a landing on the north side. Cells of at most 4 m on a rectilinear grid.
+    /// warehouses with a 1.5 m passage between them, two sheds with a 3 m corridor, a fence with a 1.2 m
+    /// door, kiosks as holes, and a 36° ramp of 8 m width up to a landing on the north side. Cells of at most
+    /// 4 m on a rectilinear grid.
     static MeshData Terminal();
 };
 

@@ -15,6 +15,8 @@
 #include "Core/EngineClock.h"
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
+#include "CrowdReadout.h"
+#include "CrowdScene.h"
 #include "CustomEnums/VesselClass.h"
 #include "EncounterWatcher.h"
 #include "EventJournal.h"
@@ -207,6 +209,11 @@ int ScenarioRunner::Run(const RunOptions& options) {
     Core::EngineClock::ResetSimulated();
     Core::EngineRandom::Seed(scene.run.seed);
 
+    CrowdScene crowds;
+    if (!crowds.Read(scene.crowds, file, error)) {
+        std::fprintf(stderr, "%s\n", error.Line().c_str());
+        return kExitBadInput;
+    }
     SceneWorld world;
     if (!world.Build(scene, error)) {
         std::fprintf(stderr, "%s\n", error.Line().c_str());
@@ -230,6 +237,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
     figures.dt = scene.run.dt;
     figures.realtime = scene.run.realtime;
     figures.scriptFailures = script.Run();
+    crowds.Spawn(script, journal);
 
     AgentReadout readout;
     readout.SetMains(script.LiveMains());
@@ -239,9 +247,12 @@ int ScenarioRunner::Run(const RunOptions& options) {
     EncounterWatcher encounters(world, journal);
     RunRecorder recorder(world, journal, readout);
     recorder.Start();
+    CrowdReadout crowdReadout(world, crowds);
+    crowdReadout.Watch(readout.Mains());
     OrderDispatcher orders(scene.orders, script, world, journal);
     orders.GiveDue(0.0);
     recorder.Sample(0.0);
+    crowdReadout.Sample(0.0);
 
     ProgressBar progress(stdout, !options.quiet);
     const double dt = scene.run.dt;
@@ -264,8 +275,11 @@ int ScenarioRunner::Run(const RunOptions& options) {
         agentEvents.Watch(readout.Mains());
         encounters.Update(readout.Mains());
         recorder.AfterFrame(t, dt);
+        crowdReadout.Watch(readout.Mains());
+        crowdReadout.AfterFrame(t, dt);
         if (t >= nextSample - 1e-9 || frame == frames) {
             recorder.Sample(t);
+            crowdReadout.Sample(t);
             while (nextSample <= t + 1e-9) {
                 nextSample += scene.run.sampleEvery;
             }
@@ -290,14 +304,19 @@ int ScenarioRunner::Run(const RunOptions& options) {
     SummaryReport summary(scene, recorder, journal, figures);
     const std::string replayName =
         scene.name.empty() ? std::filesystem::path(file).stem().string() : scene.name;
-    const bool written = WriteFile(outDir / "trace.jsonl", recorder.TraceText()) &&
+    nlohmann::ordered_json summaryJson = summary.ToJson();
+    nlohmann::json replayData =
+        ReplayPage::Data(replayName, figures.simulatedSeconds, world, recorder, journal);
+    if (!crowdReadout.Figures().empty()) {
+        summaryJson["crowds"] = crowdReadout.ToJson();
+        replayData["npcs"] = crowdReadout.ReplayData();
+    }
+    const bool written = WriteFile(outDir / "trace.jsonl", recorder.TraceText() + crowdReadout.TraceText()) &&
                          WriteFile(outDir / "events.jsonl", journal.ToJsonLines()) &&
-                         WriteFile(outDir / "summary.json", summary.ToJson().dump(2) + "\n") &&
-                         WriteFile(outDir / "replay.html",
-                                   ReplayPage::Html(ReplayPage::Data(replayName, figures.simulatedSeconds,
-                                                                     world, recorder, journal)));
+                         WriteFile(outDir / "summary.json", summaryJson.dump(2) + "\n") &&
+                         WriteFile(outDir / "replay.html", ReplayPage::Html(replayData));
     if (!options.quiet) {
-        std::printf("%s", summary.Table().c_str());
+        std::printf("%s%s", summary.Table().c_str(), crowdReadout.Table().c_str());
     }
     if (!written) {
         std::fprintf(stderr, "seasim: could not write the outputs into %s\n", options.outDir.c_str());
@@ -324,7 +343,10 @@ int ScenarioRunner::Run(const RunOptions& options) {
             }
         }
     }
-    const std::vector<std::string> failures = summary.CheckExpectations(agentNames);
+    std::vector<std::string> failures = summary.CheckExpectations(agentNames);
+    for (const std::string& failure : crowdReadout.CheckExpectations()) {
+        failures.push_back(failure);
+    }
     for (const std::string& failure : failures) {
         std::fprintf(stderr, "seasim: expectation failed: %s\n", failure.c_str());
     }

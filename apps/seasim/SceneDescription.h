@@ -138,6 +138,8 @@ struct SceneDescription {
     std::vector<ScriptStep> script;
     std::vector<OrderSpec> orders;
     Expectations expect;
+    /// The "crowds" list as written (read and checked by CrowdScene).
+    nlohmann::json crowds;
 
     const ObjectSpec* FindObject(const std::string& objectName) const;
     const MeshSpec* FindMesh(const std::string& meshName) const;

@@ -74,7 +74,8 @@ public:
         : _root(document, "", scene.file), _scene(scene) {}
 
     void Read() {
-        _root.RequireObject({"format", "name", "run", "meshes", "objects", "script", "orders", "expect"});
+        _root.RequireObject(
+            {"format", "name", "run", "meshes", "objects", "script", "orders", "expect", "crowds"});
         const JsonCursor format = _root.Field("format");
         if (!format.Value().is_string() || format.String() != SceneReader::kFormat) {
             format.Fail(std::string("\"") + SceneReader::kFormat + "\"");
@@ -103,6 +104,9 @@ public:
         }
         if (const auto expect = _root.OptionalField("expect")) {
             ReadExpectations(*expect);
+        }
+        if (const auto crowds = _root.OptionalField("crowds")) {
+            _scene.crowds = crowds->Value();
         }
     }
 

@@ -428,6 +428,7 @@ void NPC::Move(float dt) {
 }
 
 void NPC::Reset() {
+    ++_resetCount;
     _offMeshFrames = 0;
     _position = _previousPosition;
     NPCPathFollower* follower = GetNPCPathFollower();

@@ -131,6 +131,8 @@ public:
     int GetOffMeshFrames() const { return _offMeshFrames; }
     int GetStuckFrames() const { return _stuckFrames; }
     int GetStoredInt() const { return _storedInt; }
+    /// How often the NPC was put back onto the mesh by Reset.
+    int GetResetCount() const { return _resetCount; }
 
     /// Smoothed direction toward the steering target (a Hermite curve from the previous heading).
     OrloMathLib::Vec3 SmoothedDirection(float dt) const;
@@ -191,6 +193,7 @@ protected:
     int _offMeshFrames = 0;
     int _stuckFrames = 0;
     int _storedInt = 0;
+    int _resetCount = 0;
     std::unique_ptr<CrowdAvoidance> _avoidance;
     std::unique_ptr<WallSensor> _wallSensor;
     std::unique_ptr<NPCPathFollower> _ownedPathFollower;  // also `_pathFollower`

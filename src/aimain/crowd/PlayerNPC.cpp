@@ -110,6 +110,7 @@ bool PlayerNPC::Update(float dt) {
 }
 
 void PlayerNPC::Reset() {
+    ++_resetCount;
     NPCPathFollower* follower = GetNPCPathFollower();
     Core::NavMesh* mesh = follower != nullptr ? follower->GetNavMesh() : nullptr;
     if (mesh == nullptr) {
