@@ -7,6 +7,7 @@
 #include "CrowdScene.h"
 #include "SceneWorld.h"
 #include "aimain/crowd/AIMainCrowd.h"
+#include "aimain/crowd/DrowningNPC.h"
 #include "aimain/crowd/NPCPathFollower.h"
 
 namespace Seasim {
@@ -75,6 +76,11 @@ void CrowdReadout::AfterFrame(double t, double /*dt*/) {
                 watched.stuck = true;
                 ++crowd.figures.stuck;
             }
+            if (const auto* person = dynamic_cast<const DrowningNPC*>(npc);
+                person != nullptr && person->IsRescued() && !watched.rescued) {
+                watched.rescued = true;
+                ++crowd.figures.rescued;
+            }
             crowd.figures.resets += npc->GetResetCount() - watched.lastResets;
             watched.lastResets = npc->GetResetCount();
         }
@@ -136,11 +142,14 @@ void CrowdReadout::Sample(double t) {
             record["state"] = PathFollower::GetStateName(state);
             record["animation"] = animation;
             record["detail"] = npc->GetDetailLevel();
+            record["resets"] = npc->GetResetCount();
             _trace += record.dump() + "\n";
             Watched& watched = crowd.npcs[npc];
             watched.npc = npc;
             watched.samples.push_back({Round6(t), Round6(p.x), Round6(p.z), Round6(std::atan2(h.x, h.z)),
-                                       Round6(npc->GetRadius()), static_cast<double>(state)});
+                                       Round6(npc->GetRadius()), static_cast<double>(state),
+                                       Round6(npc->IsWalking() ? npc->GetSpeed() : 0.0),
+                                       static_cast<double>(animation)});
         }
     }
 }
@@ -168,6 +177,7 @@ nlohmann::ordered_json CrowdReadout::ToJson() const {
         entry["arrivals"] = figures.arrivals;
         entry["stuck"] = figures.stuck;
         entry["resets"] = figures.resets;
+        entry["rescued"] = figures.rescued;
         entry["deepest_overlap_m"] = Round6(figures.deepestOverlap);
         entry["deepest_overlap_share"] = Round6(figures.deepestOverlapShare);
         entry["deepest_overlap_at"] = Round6(figures.deepestOverlapAt);
@@ -244,7 +254,7 @@ nlohmann::json CrowdReadout::ReplayData() const {
         for (const auto& [npc, watched] : crowd.npcs) {
             nlohmann::json samples = nlohmann::json::array();
             for (const auto& s : watched.samples) {
-                samples.push_back({s[0], s[1], s[2], s[3], s[4], s[5]});
+                samples.push_back({s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]});
             }
             people.push_back({{"name", NameOf(npc)}, {"main", crowd.name}, {"samples", samples}});
         }

@@ -27,6 +27,8 @@ struct CrowdFigures {
     /// People who made no progress for 10 s while following a path (each counted once).
     long stuck = 0;
     long resets = 0;
+    /// Drowning people the rescuer stayed near long enough (each counted once).
+    long rescued = 0;
     /// Deepest overlap of two people's discs: metres and as a share of the smaller radius.
     double deepestOverlap = 0.0;
     double deepestOverlapShare = 0.0;
@@ -54,7 +56,7 @@ public:
     std::string Table() const;
     /// One line per failed crowd expectation of the scene.
     std::vector<std::string> CheckExpectations() const;
-    /// Replay data: per NPC its name and samples [t, x, z, heading, radius, state].
+    /// Replay data: per NPC its name and samples [t, x, z, heading, radius, state, speed, animation].
     nlohmann::json ReplayData() const;
 
 private:
@@ -66,8 +68,9 @@ private:
         bool stuck = false;
         long arrivals = 0;
         bool arrived = false;
+        bool rescued = false;
         int lastResets = 0;
-        std::vector<std::array<double, 6>> samples;
+        std::vector<std::array<double, 8>> samples;
     };
     struct Crowd {
         AIMainCrowd* main = nullptr;

@@ -29,6 +29,8 @@ struct MeshSpec {
     std::string writtenPath;
     std::string resolvedPath;
     std::string jsonPath;
+    /// Where the file's origin is placed in the world (a deck on a moored ship, a terminal ashore).
+    std::array<double, 3> offset{};
 };
 
 /// Kinds of objects a scene places.

@@ -136,7 +136,7 @@ private:
 
     void ReadMeshes(const JsonCursor& meshes) {
         for (const auto& [name, mesh] : meshes.Members()) {
-            mesh.RequireObject({"obj"});
+            mesh.RequireObject({"obj", "offset"});
             const JsonCursor obj = mesh.Field("obj");
             MeshSpec described;
             described.name = name;
@@ -144,6 +144,9 @@ private:
             described.resolvedPath =
                 (std::filesystem::path(_scene.folder) / described.writtenPath).lexically_normal().string();
             described.jsonPath = obj.Path();
+            if (const auto offset = mesh.OptionalField("offset")) {
+                described.offset = offset->Vector3();
+            }
             _scene.meshes.push_back(described);
         }
     }

@@ -80,6 +80,7 @@ void AIMainCrowd::OnNavMeshSet() {
         npc->OnCrowdMeshChanging();
     }
     ClearMeshData();
+    ++_regionGeneration;
     if (_navMesh == nullptr) {
         return;
     }

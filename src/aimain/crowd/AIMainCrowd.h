@@ -59,6 +59,8 @@ public:
     /// Shows the report lines on the engine's debug message line.
     void ShowReport() const;
 
+    /// Changes whenever the region records are rebuilt (a new mesh).
+    unsigned GetRegionGeneration() const { return _regionGeneration; }
     MotionFieldGrid* GetMotionFieldGrid() const { return _motionFieldGrid.get(); }
     const std::vector<std::unique_ptr<CrowdRegion>>& GetRegions() const { return _regions; }
     float GetGentleSlopeAngle() const { return _gentleSlopeAngle; }
@@ -86,6 +88,7 @@ private:
     float _steepSlopeAngle = 60.0f;
     float _maxSlopeAngle = 80.0f;
     std::vector<std::unique_ptr<CrowdRegion>> _regions;
+    unsigned _regionGeneration = 0;
     std::unique_ptr<MotionFieldGrid> _motionFieldGrid;
     std::vector<std::unique_ptr<StaticObstacle>> _staticObstacles;
 };

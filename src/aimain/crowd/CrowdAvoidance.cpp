@@ -80,32 +80,39 @@ void CrowdAvoidance::GatherNeighbours(float range) {
     if (home == nullptr) {
         return;
     }
-    // At most a handful of regions are in reach: a small array beats a set.
-    CrowdRegion* reached[16] = {home};
-    int reachedCount = 1;
-    const float rangeSq = range * range;
-    for (const Core::NavEdge* edge : home->region->GetEntranceEdges()) {
-        // Cheap box test before the closest point.
-        const Vec3& a = edge->GetStart();
-        const Vec3& b = edge->GetEnd();
-        if (position.x < std::min(a.x, b.x) - range || position.x > std::max(a.x, b.x) + range ||
-            position.z < std::min(a.z, b.z) - range || position.z > std::max(a.z, b.z) + range) {
-            continue;
+    const bool reusable =
+        !_reached.empty() && _reached.front() == home &&
+        _reachedGeneration == _aiMain->GetRegionGeneration() &&
+        _reachedRange >= range + kRegionReuseDistance &&
+        (position - _reachedFrom).HorizontalLengthSq() < kRegionReuseDistance * kRegionReuseDistance;
+    if (!reusable) {
+        _reached.assign(1, home);
+        const float reach = range + kRegionReuseDistance;
+        const float reachSq = reach * reach;
+        for (const Core::NavEdge* edge : home->region->GetEntranceEdges()) {
+            // Cheap box test before the closest point.
+            const Vec3& a = edge->GetStart();
+            const Vec3& b = edge->GetEnd();
+            if (position.x < std::min(a.x, b.x) - reach || position.x > std::max(a.x, b.x) + reach ||
+                position.z < std::min(a.z, b.z) - reach || position.z > std::max(a.z, b.z) + reach) {
+                continue;
+            }
+            const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *edge);
+            if ((closest - position).LengthSq() >= reachSq) {
+                continue;
+            }
+            CrowdRegion* other = _aiMain->FindCrowdRegion(edge->GetOtherNavRegion(home->region));
+            if (other != nullptr && std::find(_reached.begin(), _reached.end(), other) == _reached.end()) {
+                _reached.push_back(other);
+            }
         }
-        const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *edge);
-        if ((closest - position).LengthSq() >= rangeSq) {
-            continue;
-        }
-        CrowdRegion* other = _aiMain->FindCrowdRegion(edge->GetOtherNavRegion(home->region));
-        if (other == nullptr || reachedCount == 16 ||
-            std::find(reached, reached + reachedCount, other) != reached + reachedCount) {
-            continue;
-        }
-        reached[reachedCount++] = other;
+        _reachedFrom = position;
+        _reachedRange = reach;
+        _reachedGeneration = _aiMain->GetRegionGeneration();
     }
     const float square = 1.5f * range;
-    for (int i = 0; i < reachedCount; ++i) {
-        for (NPC* npc : reached[i]->npcs) {
+    for (const CrowdRegion* record : _reached) {
+        for (NPC* npc : record->npcs) {
             const Vec3& p = npc->GetPosition();
             if (std::fabs(p.x - position.x) < square && std::fabs(p.z - position.z) < square) {
                 _neighbours.push_back(npc);

@@ -7,6 +7,7 @@
 
 class AIMainCrowd;
 class NPC;
+struct CrowdRegion;
 
 /// One NPC's avoidance of other NPCs: gathers the neighbours in reach through the crowd's region
 /// records, finds the nearest one two side rays run into, and picks a side to pass it on that both
@@ -14,6 +15,9 @@ class NPC;
 class CrowdAvoidance {
 public:
     static constexpr float kDefaultNeighbourFactor = 6.0f;
+    /// The regions in reach are found for a range this much wider and kept until the NPC has moved
+    /// this far, left its region or the crowd rebuilt its region records.
+    static constexpr float kRegionReuseDistance = 1.0f;
 
     CrowdAvoidance(AIMainCrowd* aiMain, NPC* npc, float neighbourFactor = kDefaultNeighbourFactor)
         : _aiMain(aiMain), _npc(npc), _neighbourFactor(neighbourFactor) {}
@@ -50,4 +54,8 @@ private:
     int _previousSide = 0;
     float _neighbourFactor;
     std::vector<NPC*> _neighbours;
+    std::vector<CrowdRegion*> _reached;
+    OrloMathLib::Vec3 _reachedFrom;
+    float _reachedRange = -1.0f;
+    unsigned _reachedGeneration = 0;
 };

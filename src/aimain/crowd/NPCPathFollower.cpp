@@ -369,6 +369,19 @@ Vec3 NPCPathFollower::PointAfterCurrentNode() const {
     return goalIndex < globalGoals.size() ? globalGoals[goalIndex] : _npc->GetPosition();
 }
 
+Vec3 NPCPathFollower::AcrossNode(const Vec3& at, const Vec3& fallback) const {
+    const Core::NavPolygon* entered = currentNode->GetPolygon();
+    const Vec3 along = currentNode->GetEnd() - currentNode->GetStart();
+    Vec3 across = Vec3(-along.z, 0.0f, along.x).Normalized();
+    if (entered == nullptr || across.LengthSq() == 0.0f) {
+        return fallback * 10.0f;
+    }
+    if ((entered->GetCentre() - at).Dot(across) < 0.0f) {
+        across = -across;
+    }
+    return across;
+}
+
 bool NPCPathFollower::GetSteeringTarget(Vec3& out) {
     if (currentNode == nullptr) {
         return false;
@@ -387,7 +400,9 @@ bool NPCPathFollower::GetSteeringTarget(Vec3& out) {
     if (HasProperEdge(*currentNode)) {
         const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *currentNode);
         if ((closest - position).LengthSq() <= _npc->GetRadiusSquared()) {
-            out = closest + onward * 10.0f;
+            // At the edge: straight across it into the polygon the node leads into. Going on along the
+            // last step slides an NPC that reached the edge walking along it to its end, into the wall.
+            out = closest + AcrossNode(closest, onward);
             return true;
         }
     }
@@ -422,7 +437,8 @@ void NPCPathFollower::CheckCorridor(const Vec3& direction) {
                                        100.0f)) {
         return;
     }
-    // Where the way crosses the edge, kept the NPC's radius away from the edge's ends.
+    // Where the way crosses the edge, when that is at least the NPC's radius inside the edge's ends. A
+    // crossing beyond an end passes a wall's corner: the node keeps its point, which clears the corner.
     const float lengthSq = along.HorizontalLengthSq();
     if (lengthSq <= 0.0f) {
         return;
@@ -430,6 +446,7 @@ void NPCPathFollower::CheckCorridor(const Vec3& direction) {
     const float length = std::sqrt(lengthSq);
     const float margin = std::min(_npc->GetRadius() / length, 0.5f);
     const float t = ((hit - a).XZ()).Dot(along.XZ()) / lengthSq;
-    const float clamped = std::clamp(t, margin, 1.0f - margin);
-    currentNode->SetPoint(a + along * clamped);
+    if (t >= margin && t <= 1.0f - margin) {
+        currentNode->SetPoint(a + along * t);
+    }
 }

@@ -89,6 +89,9 @@ public:
     unsigned GetMainPathIndex() const { return regionIndex; }
 
 private:
+    /// A metre across the current node's edge into the polygon it leads into (`fallback` × 10 when the
+    /// node is bound to no polygon).
+    OrloMathLib::Vec3 AcrossNode(const OrloMathLib::Vec3& at, const OrloMathLib::Vec3& fallback) const;
     /// The point the NPC heads for once past the current node.
     OrloMathLib::Vec3 PointAfterCurrentNode() const;
     /// The path request of "Start", "Error" and "PathFind".

@@ -18,7 +18,7 @@ public:
     static constexpr float kDefaultLookAhead = 3.5f;
     /// The wall list is built this much wider than asked and kept until the NPC has moved this far
     /// (or left the polygons it was built from): every wall within the asked range is still in it.
-    static constexpr float kRebuildDistance = 0.5f;
+    static constexpr float kRebuildDistance = 1.0f;
 
     explicit WallSensor(NPC* npc, float lookAhead = kDefaultLookAhead) : _npc(npc), _lookAhead(lookAhead) {}
 
