@@ -8,6 +8,7 @@
 #include "Core/NavMesh.h"
 #include "Core/NavPolygon.h"
 #include "aimain/crowd/AIMainCrowd.h"
+#include "aimain/crowd/CrowdGeometry.h"
 #include "aimain/crowd/NPC.h"
 #include "aimain/crowd/NPCPathFollower.h"
 #include "aimain/crowd/ProfileTimer.h"
@@ -88,17 +89,8 @@ void CrowdAvoidance::GatherNeighbours(float range) {
     if (!reusable) {
         _reached.assign(1, home);
         const float reach = range + kRegionReuseDistance;
-        const float reachSq = reach * reach;
         for (const Core::NavEdge* edge : home->region->GetEntranceEdges()) {
-            // Cheap box test before the closest point.
-            const Vec3& a = edge->GetStart();
-            const Vec3& b = edge->GetEnd();
-            if (position.x < std::min(a.x, b.x) - reach || position.x > std::max(a.x, b.x) + reach ||
-                position.z < std::min(a.z, b.z) - reach || position.z > std::max(a.z, b.z) + reach) {
-                continue;
-            }
-            const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *edge);
-            if ((closest - position).LengthSq() >= reachSq) {
+            if (!CrowdGeometry::EdgeWithin(position, *edge, reach)) {
                 continue;
             }
             CrowdRegion* other = _aiMain->FindCrowdRegion(edge->GetOtherNavRegion(home->region));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "aimain/crowd/AIMainCrowd.h"
+#include "aimain/crowd/CrowdGeometry.h"
 #include "aimain/crowd/MotionFieldGrid.h"
 #include "aimain/crowd/ProfileTimer.h"
 #include "aimain/crowd/VelocityAgent.h"
@@ -14,29 +15,6 @@ namespace {
 
 float HorizontalDistance(const Vec3& a, const Vec3& b) {
     return (a - b).HorizontalLength();
-}
-
-/// Parameters (along a0→a1 and b0→b1) of the crossing of two segments seen from above; false when
-/// they do not cross.
-bool SegmentCrossing(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, float& ta) {
-    const OrloMathLib::Vec2 r = (a1 - a0).XZ();
-    const OrloMathLib::Vec2 s = (b1 - b0).XZ();
-    const float denominator = r.Cross(s);
-    if (std::fabs(denominator) < 1e-12f) {
-        return false;
-    }
-    const OrloMathLib::Vec2 w = (b0 - a0).XZ();
-    ta = w.Cross(s) / denominator;
-    const float tb = w.Cross(r) / denominator;
-    return ta >= 0.0f && ta <= 1.0f && tb >= 0.0f && tb <= 1.0f;
-}
-
-Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p) {
-    const Vec3 ab = b - a;
-    const float lengthSq = ab.HorizontalLengthSq();
-    const float t =
-        lengthSq > 0.0f ? std::clamp(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / lengthSq, 0.0f, 1.0f) : 0.0f;
-    return a + ab * t;
 }
 
 }  // namespace
@@ -211,7 +189,7 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
                 for (const Vec3& otherEnd : otherEnds) {
                     const Vec3 otherFar = other.apex + (otherEnd - other.apex) * 1000.0f;
                     float t = 0.0f;
-                    if (SegmentCrossing(own.apex, far, other.apex, otherFar, t)) {
+                    if (CrowdGeometry::SegmentCrossing(own.apex, far, other.apex, otherFar, t)) {
                         splits.push_back(t);
                     }
                 }
@@ -237,7 +215,8 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
                 if (!permitted) {
                     continue;
                 }
-                const Vec3 nearest = ClosestOnSegment(_candidates[k], _candidates[k + 1], preferred);
+                const Vec3 nearest =
+                    CrowdGeometry::ClosestOnSegment(_candidates[k], _candidates[k + 1], preferred);
                 const float distanceSq = (nearest - preferred).HorizontalLengthSq();
                 if (distanceSq < bestDistanceSq) {
                     bestDistanceSq = distanceSq;

@@ -1,5 +1,7 @@
 #include "aimain/crowd/VelocityObstacle.h"
 
+#include "aimain/crowd/CrowdGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,14 +20,6 @@ bool SameSide(float a, float b, float tolerance, bool tolerant) {
         return true;
     }
     return (a > tolerance && b > tolerance) || (a < -tolerance && b < -tolerance);
-}
-
-Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p) {
-    const Vec3 ab(b.x - a.x, 0.0f, b.z - a.z);
-    const float lengthSq = ab.LengthSq();
-    const float t =
-        lengthSq > 0.0f ? std::clamp(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / lengthSq, 0.0f, 1.0f) : 0.0f;
-    return Vec3(a.x + ab.x * t, 0.0f, a.z + ab.z * t);
 }
 
 }  // namespace
@@ -75,8 +69,8 @@ bool VelocityObstacle::Contains(const Vec3& velocity, bool tolerant) const {
 }
 
 Vec3 VelocityObstacle::ClosestPointOnSides(const Vec3& velocity) const {
-    const Vec3 a = ClosestOnSegment(apex, side1, velocity);
-    const Vec3 b = ClosestOnSegment(apex, side2, velocity);
+    const Vec3 a = CrowdGeometry::ClosestOnSegment(apex, side1, velocity);
+    const Vec3 b = CrowdGeometry::ClosestOnSegment(apex, side2, velocity);
     const Vec3 flat(velocity.x, 0.0f, velocity.z);
     return (a - flat).LengthSq() <= (b - flat).LengthSq() ? a : b;
 }

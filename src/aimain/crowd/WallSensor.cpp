@@ -6,28 +6,11 @@
 #include "Core/NavEdge.h"
 #include "Core/NavMesh.h"
 #include "Core/NavPolygon.h"
+#include "aimain/crowd/CrowdGeometry.h"
 #include "aimain/crowd/NPC.h"
 #include "aimain/crowd/NPCPathFollower.h"
 
 using OrloMathLib::Vec3;
-
-namespace {
-
-/// Parameter along a0–a1 where it crosses b0–b1 seen from above; negative when they do not cross.
-float CrossingParameter(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1) {
-    const OrloMathLib::Vec2 r = (a1 - a0).XZ();
-    const OrloMathLib::Vec2 s = (b1 - b0).XZ();
-    const float denominator = r.Cross(s);
-    if (std::fabs(denominator) < 1e-12f) {
-        return -1.0f;
-    }
-    const OrloMathLib::Vec2 w = (b0 - a0).XZ();
-    const float t = w.Cross(s) / denominator;
-    const float u = w.Cross(r) / denominator;
-    return t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f ? t : -1.0f;
-}
-
-}  // namespace
 
 void WallSensor::Rebuild(float range) {
     _dirty = false;
@@ -36,7 +19,7 @@ void WallSensor::Rebuild(float range) {
     const Vec3& position = _npc->GetPosition();
     if (start != nullptr && _builtRange >= range + kRebuildDistance &&
         (position - _builtAt).HorizontalLengthSq() < kRebuildDistance * kRebuildDistance &&
-        Core::NavMesh::ListContainsPoly(_visited, start)) {
+        (start == _visited.front() || Core::NavMesh::ListContainsPoly(_visited, start))) {
         return;
     }
     _walls.clear();
@@ -46,20 +29,11 @@ void WallSensor::Rebuild(float range) {
         return;
     }
     const float reach = range + kRebuildDistance;
-    const float reachSq = reach * reach;
     _visited.push_back(start);
     for (std::size_t i = 0; i < _visited.size(); ++i) {
         const Core::NavPolygon* polygon = _visited[i];
         for (Core::NavEdge* edge : polygon->GetEdges()) {
-            const Vec3& a = edge->GetStart();
-            const Vec3& b = edge->GetEnd();
-            // A box test first: most edges of the walk lie well out of reach.
-            if (position.x < std::min(a.x, b.x) - reach || position.x > std::max(a.x, b.x) + reach ||
-                position.z < std::min(a.z, b.z) - reach || position.z > std::max(a.z, b.z) + reach) {
-                continue;
-            }
-            const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *edge);
-            if ((closest - position).HorizontalLengthSq() > reachSq) {
+            if (!CrowdGeometry::EdgeWithin(position, *edge, reach)) {
                 continue;
             }
             if (edge->IsBoundary()) {
@@ -101,8 +75,8 @@ bool WallSensor::SteerAwayFromWalls(Vec3& direction, bool& leftHit, bool& rightH
     for (const Core::NavEdge* wall : _walls) {
         for (int side = 0; side < 2; ++side) {
             const Vec3 end = starts[side] + forward * _lookAhead;
-            const float t = CrossingParameter(starts[side], end, wall->GetStart(), wall->GetEnd());
-            if (t < 0.0f) {
+            float t = 0.0f;
+            if (!CrowdGeometry::SegmentCrossing(starts[side], end, wall->GetStart(), wall->GetEnd(), t)) {
                 continue;
             }
             hit[side] = true;
