@@ -93,6 +93,9 @@ void RunCrowd(benchmark::State& state, int type) {
     const double p99 = frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["frame_mean_ms"] = mean / 1000.0;
     state.counters["frame_p99_ms"] = p99 / 1000.0;
+    // On a shared machine the fastest and the middle frame show the cost with the least interference.
+    state.counters["frame_min_ms"] = frames.empty() ? 0.0 : frames.front() / 1000.0;
+    state.counters["frame_median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2] / 1000.0;
     state.counters["npc_frame_us"] = mean / kNPCs;
     state.counters["npc_frame_p99_us"] = p99 / kNPCs;
     state.counters["bytes_per_npc"] = static_cast<double>(agentBytes) / kNPCs;

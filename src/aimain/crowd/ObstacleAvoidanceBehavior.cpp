@@ -62,8 +62,10 @@ void ObstacleAvoidanceBehavior::SortByDistance() {
     for (auto& [distance, obstacle] : _obstacles) {
         distance = HorizontalDistance(*obstacle->GetPosition(), own);
     }
-    std::stable_sort(_obstacles.begin(), _obstacles.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Equal distances are all kept, in the order of their ids (a plain sort needs no scratch memory).
+    std::sort(_obstacles.begin(), _obstacles.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
+    });
 }
 
 void ObstacleAvoidanceBehavior::GatherObstacles() {

@@ -45,7 +45,7 @@ public:
     const std::vector<VelocityObstacle>& GetVelocityObstacles() const { return _velocityObstacles; }
 
 private:
-    /// Sorts `_obstacles` by their current distance to the agent (stable: ties keep their order).
+    /// Sorts `_obstacles` by their current distance to the agent (ties by id).
     void SortByDistance();
 
     int _enabled = 1;
