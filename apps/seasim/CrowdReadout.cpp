@@ -93,8 +93,8 @@ void CrowdReadout::AfterFrame(double t, double /*dt*/) {
 
 void CrowdReadout::MeasureOverlaps(Crowd& crowd, double t) {
     // Sorted along x, each person is compared with those less than two largest radii further on.
-    std::vector<const NPC*> order;
-    order.reserve(crowd.main->GetAgentsCount());
+    std::vector<const NPC*>& order = _order;
+    order.clear();
     float widest = 0.0f;
     for (unsigned i = 0; i < crowd.main->GetAgentsCount(); ++i) {
         order.push_back(crowd.main->AtNPC(i));
@@ -125,6 +125,13 @@ void CrowdReadout::Sample(double t) {
     for (Crowd& crowd : _watched) {
         for (unsigned i = 0; i < crowd.main->GetAgentsCount(); ++i) {
             NPC* npc = crowd.main->AtNPC(i);
+            Watched& watched = crowd.npcs[npc];
+            const auto origin = _crowds.Origins().find(npc);
+            const double every = origin != _crowds.Origins().end() ? origin->second->sampleEvery : 0.0;
+            if (t - watched.sampledAt < every - 1e-9) {
+                continue;
+            }
+            watched.sampledAt = t;
             const OrloMathLib::Vec3& p = npc->GetPosition();
             const OrloMathLib::Vec3& h = npc->GetHeading();
             const int animation = npc->GetAnimationState();
@@ -144,11 +151,12 @@ void CrowdReadout::Sample(double t) {
             record["detail"] = npc->GetDetailLevel();
             record["resets"] = npc->GetResetCount();
             _trace += record.dump() + "\n";
-            Watched& watched = crowd.npcs[npc];
             watched.npc = npc;
-            watched.samples.push_back({Round6(t), Round6(p.x), Round6(p.z), Round6(std::atan2(h.x, h.z)),
-                                       Round6(npc->GetRadius()), static_cast<double>(state),
-                                       Round6(npc->IsWalking() ? npc->GetSpeed() : 0.0),
+            // The replay needs centimetres.
+            const auto cm = [](double value) { return std::round(value * 100.0) / 100.0; };
+            watched.samples.push_back({Round6(t), cm(p.x), cm(p.z), cm(std::atan2(h.x, h.z)),
+                                       cm(npc->GetRadius()), static_cast<double>(state),
+                                       cm(npc->IsWalking() ? npc->GetSpeed() : 0.0),
                                        static_cast<double>(animation)});
         }
     }

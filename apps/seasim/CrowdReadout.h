@@ -70,6 +70,7 @@ private:
         bool arrived = false;
         bool rescued = false;
         int lastResets = 0;
+        double sampledAt = -1e9;
         std::vector<std::array<double, 8>> samples;
     };
     struct Crowd {
@@ -84,6 +85,7 @@ private:
     const SceneWorld& _world;
     const CrowdScene& _crowds;
     std::vector<Crowd> _watched;
+    std::vector<const NPC*> _order;  // scratch of the overlap sweep
     std::string _trace;
 };
 

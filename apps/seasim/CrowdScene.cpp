@@ -36,15 +36,15 @@ public:
     }
 
     bool Block(const nlohmann::json& block, const std::string& path, CrowdBlock& out) {
-        static const std::vector<std::string> keys{"main",       "name",   "type", "mode",
-                                                   "parameters", "people", "roam", "expect"};
+        static const std::vector<std::string> keys{"main",   "name", "type",   "mode",        "parameters",
+                                                   "people", "roam", "expect", "sample_every"};
         if (!block.is_object()) {
             return Fail(path, "an object with main, name, type, mode, parameters, people, roam, expect");
         }
         for (const auto& [key, value] : block.items()) {
             if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
                 return Fail(path + "." + key,
-                            "one of main, name, type, mode, parameters, people, roam, expect");
+                            "one of main, name, type, mode, parameters, people, roam, expect, sample_every");
             }
             (void)value;
         }
@@ -123,6 +123,12 @@ public:
                 }
                 out.area = roam["area"].get<std::vector<double>>();
             }
+        }
+        if (block.contains("sample_every")) {
+            if (!block["sample_every"].is_number() || block["sample_every"].get<double>() <= 0.0) {
+                return Fail(path + ".sample_every", "seconds above 0 between a person's trace records");
+            }
+            out.sampleEvery = block["sample_every"];
         }
         if (block.contains("expect")) {
             const nlohmann::json& expect = block["expect"];

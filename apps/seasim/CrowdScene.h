@@ -41,6 +41,8 @@ struct CrowdBlock {
     int roamers = 0;
     std::vector<double> area;
     /// Checks after the run: every person arrived, at most this many stuck, overlap share bound.
+    /// Seconds between a person's trace records and replay samples (0: the run's interval).
+    double sampleEvery = 0.0;
     bool expectAllArrive = false;
     int expectMaxStuck = -1;
     double expectMaxOverlapShare = -1.0;
