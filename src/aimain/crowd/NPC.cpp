@@ -96,6 +96,11 @@ void NPC::OnCrowdMeshChanging() {
 }
 
 void NPC::OnCrowdMeshChanged(Core::NavMesh* mesh) {
+    _currentPolygon = nullptr;
+    _groundPolygon = nullptr;
+    if (_wallSensor) {
+        _wallSensor->Forget();
+    }
     if (NPCPathFollower* follower = GetNPCPathFollower()) {
         follower->SetNavMesh(mesh);
         follower->PlaceOnMesh(_position);

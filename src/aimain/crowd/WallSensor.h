@@ -31,6 +31,13 @@ public:
     bool CheckClearance(float extraRange, OrloMathLib::Vec3* closestOut, Core::NavEdge** edgeOut);
     /// The wall list must be brought up to date before its next use.
     void MarkDirty() { _dirty = true; }
+    /// Drops the kept wall list (the mesh changed), so the next use walks the mesh afresh.
+    void Forget() {
+        _walls.clear();
+        _visited.clear();
+        _builtRange = -1.0f;
+        _dirty = true;
+    }
     /// Makes the wall list hold every outline edge within `range` of the NPC, found from its current
     /// polygon by a breadth-first walk (reusing the last list while it still covers that range).
     void Rebuild(float range);
