@@ -135,8 +135,8 @@ void MarkShoreBand(MeshData& mesh, const std::vector<const Ring*>& shores, float
 }  // namespace
 
 const std::vector<std::string>& MeshGenerator::Kinds() {
-    static const std::vector<std::string> kinds{"open_sea",      "channel", "harbour_small",
-                                                "harbour_large", "quay",    "deck"};
+    static const std::vector<std::string> kinds{"open_sea", "channel", "harbour_small", "harbour_large",
+                                                "quay",     "deck",    "terminal"};
     return kinds;
 }
 
@@ -153,6 +153,8 @@ bool MeshGenerator::Generate(const std::string& kind, MeshData& out) {
         out = Quay();
     } else if (kind == "deck") {
         out = Deck();
+    } else if (kind == "terminal") {
+        out = Terminal();
     } else {
         return false;
     }
@@ -335,6 +337,91 @@ MeshData MeshGenerator::Deck() {
     const std::vector<Vec2> seeds{{0.0f, -31.0f}, {0.0f, 1.0f}, {0.0f, 17.0f}};
     return Lift(OutlineTriangulator::Triangulate(outer, holes, seeds, 3.0f), 8.0f, -1.0f, -1.0f,
                 "ship's main deck at y = 8, 105 m x 20 m, deckhouse and two hatches");
+}
+
+MeshData MeshGenerator::Terminal() {
+    MeshData mesh;
+    mesh.description =
+        "ferry terminal forecourt 300 m x 200 m at y = 0: buildings, kiosks, a 1.5 m passage, a 3 m "
+        "corridor, "
+        "a 1.2 m door and a 36 degree ramp";
+    struct Box {
+        float x0, z0, x1, z1;
+    };
+    std::vector<Box> holes{
+        {20.0f, 120.0f, 80.0f, 160.0f},  // terminal building
+        {150.0f, 40.0f, 200.0f, 80.0f},  // warehouses with a 1.5 m passage between them
+        {201.5f, 40.0f, 250.0f, 80.0f},
+        {100.0f, 0.0f, 101.0f, 90.0f},  // fence with a 1.2 m door at z = 90
+        {100.0f, 91.2f, 101.0f, 110.0f},
+        {260.0f, 10.0f, 295.0f, 30.0f},  // sheds with a 3 m corridor between them
+        {260.0f, 33.0f, 295.0f, 50.0f},
+    };
+    for (int i = 0; i < 10; ++i) {
+        const float x = 120.0f + 16.0f * static_cast<float>(i);
+        holes.push_back({x, 150.0f, x + 4.0f, 154.0f});  // kiosks in a row
+    }
+    // Grid lines every 4 m plus every hole's sides, so each cell lies wholly inside or outside a hole.
+    auto lines = [&](float extent, bool alongX) {
+        std::vector<float> at;
+        for (float v = 0.0f; v <= extent + 0.01f; v += 4.0f) {
+            at.push_back(v);
+        }
+        for (const Box& box : holes) {
+            at.push_back(alongX ? box.x0 : box.z0);
+            at.push_back(alongX ? box.x1 : box.z1);
+        }
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end(), [](float a, float b) { return std::fabs(a - b) < 0.01f; }),
+                 at.end());
+        return at;
+    };
+    const std::vector<float> xs = lines(300.0f, true);
+    const std::vector<float> zs = lines(200.0f, false);
+    const int columns = static_cast<int>(xs.size());
+    for (float z : zs) {
+        for (float x : xs) {
+            mesh.vertices.emplace_back(x, 0.0f, z);
+        }
+    }
+    auto at = [&](int column, int row) { return row * columns + column; };
+    for (std::size_t row = 0; row + 1 < zs.size(); ++row) {
+        for (std::size_t column = 0; column + 1 < xs.size(); ++column) {
+            const float cx = 0.5f * (xs[column] + xs[column + 1]);
+            const float cz = 0.5f * (zs[row] + zs[row + 1]);
+            const bool inHole = std::any_of(holes.begin(), holes.end(), [&](const Box& box) {
+                return cx > box.x0 && cx < box.x1 && cz > box.z0 && cz < box.z1;
+            });
+            if (!inHole) {
+                const int c = static_cast<int>(column);
+                const int r = static_cast<int>(row);
+                mesh.faces.push_back(
+                    {{at(c, r), at(c + 1, r), at(c + 1, r + 1), at(c, r + 1)}, "", -1.0f, -1.0f});
+            }
+        }
+    }
+    // The ramp leaves the north edge over x = 140 … 148 (two cells): two runs of 5 m at 36°, then an 8 m
+    // landing.
+    const float rise = 10.0f * std::tan(36.0f * kPi / 180.0f);
+    const int northRow = static_cast<int>(zs.size()) - 1;
+    const int firstColumn = static_cast<int>(
+        std::find_if(xs.begin(), xs.end(), [](float x) { return x > 139.99f; }) - xs.begin());
+    std::vector<int> edge{at(firstColumn, northRow), at(firstColumn + 1, northRow),
+                          at(firstColumn + 2, northRow)};
+    for (int step = 1; step <= 3; ++step) {
+        const float run = step <= 2 ? 5.0f * static_cast<float>(step) : 18.0f;
+        const float height = step <= 2 ? rise * static_cast<float>(step) / 2.0f : rise;
+        std::vector<int> next;
+        for (int k = 0; k < 3; ++k) {
+            mesh.vertices.emplace_back(xs[firstColumn + k], height, 200.0f + run);
+            next.push_back(static_cast<int>(mesh.vertices.size()) - 1);
+        }
+        for (int k = 0; k < 2; ++k) {
+            mesh.faces.push_back({{edge[k], edge[k + 1], next[k + 1], next[k]}, "", -1.0f, -1.0f});
+        }
+        edge = next;
+    }
+    return mesh;
 }
 
 }  // namespace MeshGen

@@ -12,7 +12,7 @@ namespace MeshGen {
 /// shallow, open water is deep. Every mesh is the same on every run.
 class MeshGenerator {
 public:
-    /// Names accepted by `Generate`: open_sea, channel, harbour_small, harbour_large, quay, deck.
+    /// Names accepted by `Generate`: open_sea, channel, harbour_small, harbour_large, quay, deck, terminal.
     static const std::vector<std::string>& Kinds();
     /// The mesh of that kind; false for an unknown kind.
     static bool Generate(const std::string& kind, MeshData& out);
@@ -31,6 +31,11 @@ public:
     /// A ship's main deck (y = 8) 105 m long and 20 m wide with a pointed bow, a deckhouse and two
     /// hatches as holes.
     static MeshData Deck();
+    /// A ferry terminal's forecourt 300 m × 200 m (y = 0) for pedestrians: a terminal building, two
+    /// warehouses with a 1.5 m passage between them, two sheds with a 3 m corridor, a fence with a 1.2 m
+    /// door, kiosks as holes, and a 36° ramp of 8 m width up to a landing on the north side. Cells of at most
+    /// 4 m on a rectilinear grid.
+    static MeshData Terminal();
 };
 
 }  // namespace MeshGen

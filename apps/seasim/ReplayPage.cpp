@@ -61,6 +61,9 @@ const duration = Math.max(data.duration, 1e-6);
 let now = 0, playing = false, lastFrame = null;
 const view = { scale: 1, cx: 0, cz: 0 };
 let meshLayer = null, meshKey = "";
+// Pedestrians of the crowd mains: samples [t, x, z, heading, radius, state, speed, animation].
+const npcs = data.npcs || [];
+const npcStates = ["Start", "PathFind", "MoveThroughRegion", "MoveToGoal", "Reached", "Error", "Idle"];
 
 // World frame seen from above: x to the right, z up the page, so a vessel's port side is on its left.
 function toScreen(x, z) { return [canvas.width / 2 + (x - view.cx) * view.scale, canvas.height / 2 - (z - view.cz) * view.scale]; }
@@ -72,6 +75,7 @@ function bounds() {
   for (const v of data.mesh.vertices) take(v[0], v[1]);
   for (const b of data.bodies) for (const s of b.samples) take(s[1], s[2]);
   for (const o of data.statics) take(o.x, o.z);
+  for (const n of npcs) if (n.samples.length) take(n.samples[0][1], n.samples[0][2]);
   if (!isFinite(minX)) { minX = -100; maxX = 100; minZ = -100; maxZ = 100; }
   return [minX, maxX, minZ, maxZ];
 }
@@ -178,6 +182,7 @@ function draw() {
     const [sx, sy] = toScreen(p.x, p.z);
     ctx.fillStyle = "#123"; ctx.font = "11px sans-serif"; ctx.fillText(b.name, sx + 6, sy - 6);
   }
+  drawNpcs();
   for (const o of data.overlaps) {
     if (Math.abs(o.t - now) > 5) continue;
     const a = data.bodies.find(b => b.name === o.agents[0]);
@@ -190,6 +195,38 @@ function draw() {
   slider.value = String(Math.round(1000 * now / duration));
 }
 
+// Pedestrian at time t: the sample before t, moved toward the next one (null before the first).
+function npcAt(n, t) {
+  const s = n.samples;
+  if (!s.length || t < s[0][0]) return null;
+  let lo = 0, hi = s.length - 1;
+  if (t >= s[hi][0]) return { s: s[hi], x: s[hi][1], z: s[hi][2] };
+  while (hi - lo > 1) { const mid = (lo + hi) >> 1; if (s[mid][0] <= t) lo = mid; else hi = mid; }
+  const a = s[lo], b = s[hi], f = (t - a[0]) / Math.max(b[0] - a[0], 1e-9);
+  return { s: a, x: a[1] + (b[1] - a[1]) * f, z: a[2] + (b[2] - a[2]) * f };
+}
+// Every pedestrian as a disc of its radius with a heading stroke; thousands are drawn in two paths.
+function drawNpcs() {
+  if (!npcs.length) return;
+  const discs = new Path2D(), headings = new Path2D(), waiting = new Path2D();
+  for (const n of npcs) {
+    const p = npcAt(n, now);
+    if (!p) continue;
+    const [sx, sy] = toScreen(p.x, p.z), r = Math.max(p.s[4] * view.scale, 1.5);
+    if (sx < -r || sy < -r || sx > canvas.width + r || sy > canvas.height + r) continue;
+    const target = p.s[5] === 6 || p.s[6] === 0 ? waiting : discs;
+    target.moveTo(sx + r, sy); target.arc(sx, sy, r, 0, 2 * Math.PI);
+    if (r > 2.5) { headings.moveTo(sx, sy); headings.lineTo(sx + Math.sin(p.s[3]) * r * 1.6, sy - Math.cos(p.s[3]) * r * 1.6); }
+  }
+  ctx.fillStyle = "rgba(40,110,200,0.85)"; ctx.fill(discs);
+  ctx.fillStyle = "rgba(150,150,160,0.85)"; ctx.fill(waiting);
+  ctx.strokeStyle = "#012"; ctx.lineWidth = 1; ctx.stroke(headings);
+}
+function describeNpc(n, p) {
+  const s = p.s;
+  return [n.name + " (" + n.main + ")", "state: " + (npcStates[s[5]] || "Idle"), "speed: " + s[6].toFixed(2) + " m/s",
+          "radius: " + s[4].toFixed(2) + " m", "animation: " + s[7]].join("\n");
+}
 function describe(b, p) {
   if (isAnimal(b)) return describeAnimal(b, p);
   const s = p.s, text = i => (i >= 0 ? data.texts[i] : "-");
@@ -207,8 +244,14 @@ canvas.addEventListener("mousemove", ev => {
     const d = Math.hypot(p.x - wx, p.z - wz);
     if (d < bestDistance && d < Math.max(b.length, 8 / view.scale * 2)) { best = [b, p]; bestDistance = d; }
   }
-  if (!best) { tip.style.display = "none"; return; }
-  tip.textContent = describe(best[0], best[1]);
+  let person = null;
+  for (const n of npcs) {
+    const p = npcAt(n, now); if (!p) continue;
+    const d = Math.hypot(p.x - wx, p.z - wz);
+    if (d < bestDistance && d < Math.max(p.s[4], 6 / view.scale)) { person = [n, p]; bestDistance = d; }
+  }
+  if (!best && !person) { tip.style.display = "none"; return; }
+  tip.textContent = person ? describeNpc(person[0], person[1]) : describe(best[0], best[1]);
   tip.style.left = (ev.clientX + 14) + "px"; tip.style.top = (ev.clientY + 14) + "px"; tip.style.display = "block";
 });
 let drag = null;
@@ -239,7 +282,7 @@ window.addEventListener("resize", () => { resize(); draw(); });
 resize(); fit();
 now = Math.min(duration, Number(new URLSearchParams(location.search).get("t") || duration / 2));
 draw();
-document.title = "replay ready: " + data.bodies.length + " agents, " + Math.round(duration) + " s";
+document.title = "replay ready: " + (data.bodies.length + npcs.length) + " agents, " + Math.round(duration) + " s";
 </script>
 </body>
 </html>

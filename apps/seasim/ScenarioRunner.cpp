@@ -17,6 +17,8 @@
 #include "Core/EngineClock.h"
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
+#include "CrowdReadout.h"
+#include "CrowdScene.h"
 #include "CustomEnums/VesselClass.h"
 #include "EncounterWatcher.h"
 #include "EventJournal.h"
@@ -186,6 +188,7 @@ struct FrameParts {
     AnimalEventRecorder& animalEvents;
     EncounterWatcher& encounters;
     RunRecorder& recorder;
+    CrowdReadout& crowdReadout;
     OrderDispatcher& orders;
 };
 
@@ -214,8 +217,11 @@ void RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, RunFigures
         parts.animalEvents.AfterFrame(parts.readout.Mains());
         parts.encounters.Update(parts.readout.Mains());
         parts.recorder.AfterFrame(t, dt);
+        parts.crowdReadout.Watch(parts.readout.Mains());
+        parts.crowdReadout.AfterFrame(t, dt);
         if (t >= nextSample - 1e-9 || frame == frames) {
             parts.recorder.Sample(t);
+            parts.crowdReadout.Sample(t);
             while (nextSample <= t + 1e-9) {
                 nextSample += run.sampleEvery;
             }
@@ -241,12 +247,17 @@ void RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, RunFigures
 /// trace.jsonl, events.jsonl, summary.json and replay.html; false when one could not be written.
 bool WriteOutputs(const std::filesystem::path& outDir, const std::string& replayName, const FrameParts& parts,
                   const SummaryReport& summary, const RunFigures& figures) {
-    return WriteFile(outDir / "trace.jsonl", parts.recorder.TraceText()) &&
+    nlohmann::ordered_json summaryJson = summary.ToJson();
+    nlohmann::json replayData =
+        ReplayPage::Data(replayName, figures.simulatedSeconds, parts.world, parts.recorder, parts.journal);
+    if (!parts.crowdReadout.Figures().empty()) {
+        summaryJson["crowds"] = parts.crowdReadout.ToJson();
+        replayData["npcs"] = parts.crowdReadout.ReplayData();
+    }
+    return WriteFile(outDir / "trace.jsonl", parts.recorder.TraceText() + parts.crowdReadout.TraceText()) &&
            WriteFile(outDir / "events.jsonl", parts.journal.ToJsonLines()) &&
-           WriteFile(outDir / "summary.json", summary.ToJson().dump(2) + "\n") &&
-           WriteFile(outDir / "replay.html",
-                     ReplayPage::Html(ReplayPage::Data(replayName, figures.simulatedSeconds, parts.world,
-                                                       parts.recorder, parts.journal)));
+           WriteFile(outDir / "summary.json", summaryJson.dump(2) + "\n") &&
+           WriteFile(outDir / "replay.html", ReplayPage::Html(replayData));
 }
 
 /// Checks the scene's expectations against the run, each agent named as the world names its object;
@@ -261,9 +272,11 @@ bool MeetsExpectations(const Expectations& expect, const FrameParts& parts, cons
         (void)names;
         agentNames[variable] = "";
     }
-    for (const auto& [variable, distance] : expect.minDistance) {
-        (void)distance;
-        agentNames[variable] = "";
+    for (const auto* limits : {&expect.minDistance, &expect.largestOffWay, &expect.sailedToPlanned}) {
+        for (const auto& [variable, limit] : *limits) {
+            (void)limit;
+            agentNames[variable] = "";
+        }
     }
     for (auto& [variable, name] : agentNames) {
         name = parts.world.NameOf(dynamic_cast<Core::I3DObject*>(parts.script.GetReference(variable)));
@@ -273,7 +286,10 @@ bool MeetsExpectations(const Expectations& expect, const FrameParts& parts, cons
             }
         }
     }
-    const std::vector<std::string> failures = summary.CheckExpectations(agentNames);
+    std::vector<std::string> failures = summary.CheckExpectations(agentNames);
+    for (const std::string& failure : parts.crowdReadout.CheckExpectations()) {
+        failures.push_back(failure);
+    }
     for (const std::string& failure : failures) {
         std::fprintf(stderr, "seasim: expectation failed: %s\n", failure.c_str());
     }
@@ -366,6 +382,12 @@ int ScenarioRunner::Run(const RunOptions& options) {
     StartEngine(scene.run);
     AnimalScene::ApplyAnimations(scene);
     SceneError error;
+
+    CrowdScene crowds;
+    if (!crowds.Read(scene.crowds, file, error)) {
+        std::fprintf(stderr, "%s\n", error.Line().c_str());
+        return kExitBadInput;
+    }
     SceneWorld world;
     if (!world.Build(scene, error)) {
         std::fprintf(stderr, "%s\n", error.Line().c_str());
@@ -386,6 +408,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
     figures.dt = scene.run.dt;
     figures.realtime = scene.run.realtime;
     figures.scriptFailures = script.Run();
+    crowds.Spawn(script, journal);
 
     AgentReadout readout;
     readout.SetMains(script.LiveMains());
@@ -398,11 +421,14 @@ int ScenarioRunner::Run(const RunOptions& options) {
     EncounterWatcher encounters(world, journal);
     RunRecorder recorder(world, journal, readout);
     recorder.Start();
+    CrowdReadout crowdReadout(world, crowds);
+    crowdReadout.Watch(readout.Mains());
     OrderDispatcher orders(scene.orders, script, world, journal);
     orders.GiveDue(0.0);
     recorder.Sample(0.0);
-    FrameParts parts{world,        script,     journal,  readout, agentEvents,
-                     animalEvents, encounters, recorder, orders};
+    crowdReadout.Sample(0.0);
+    FrameParts parts{world,        script,     journal,  readout,      agentEvents,
+                     animalEvents, encounters, recorder, crowdReadout, orders};
     RunFrames(scene.run, options.quiet, parts, figures);
     figures.errorLogLines = capture.Lines();
 
@@ -411,7 +437,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
         scene.name.empty() ? std::filesystem::path(file).stem().string() : scene.name;
     const bool written = WriteOutputs(outDir, replayName, parts, summary, figures);
     if (!options.quiet) {
-        std::printf("%s", summary.Table().c_str());
+        std::printf("%s%s", summary.Table().c_str(), crowdReadout.Table().c_str());
     }
     if (!written) {
         std::fprintf(stderr, "seasim: could not write the outputs into %s\n", options.outDir.c_str());

@@ -29,6 +29,8 @@ struct MeshSpec {
     std::string writtenPath;
     std::string resolvedPath;
     std::string jsonPath;
+    /// Where the file's origin is placed in the world (a deck on a moored ship, a terminal ashore).
+    std::array<double, 3> offset{};
 };
 
 /// Kinds of objects a scene places.
@@ -174,6 +176,8 @@ struct SceneDescription {
     Expectations expect;
     /// Animation durations by kind ("Whale", "Seagull") and code, overriding the host's own.
     std::map<std::string, std::map<int, double>> animationDurations;
+    /// The "crowds" list as written (read and checked by CrowdScene).
+    nlohmann::json crowds;
 
     const ObjectSpec* FindObject(const std::string& objectName) const;
     const MeshSpec* FindMesh(const std::string& meshName) const;

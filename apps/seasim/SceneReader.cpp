@@ -76,7 +76,8 @@ public:
 
     void Read() {
         _root.RequireObject(
-            {"format", "name", "run", "meshes", "objects", "script", "orders", "expect", "animations"});
+            {"format", "name", "run", "meshes", "objects", "script", "orders", "expect", "animations",
+             "crowds"});
         const JsonCursor format = _root.Field("format");
         if (!format.Value().is_string() || format.String() != SceneReader::kFormat) {
             format.Fail(std::string("\"") + SceneReader::kFormat + "\"");
@@ -109,6 +110,9 @@ public:
         if (const auto animations = _root.OptionalField("animations")) {
             AnimalScene::ReadAnimations(*animations, _scene);
         }
+        if (const auto crowds = _root.OptionalField("crowds")) {
+            _scene.crowds = crowds->Value();
+        }
     }
 
 private:
@@ -137,7 +141,7 @@ private:
 
     void ReadMeshes(const JsonCursor& meshes) {
         for (const auto& [name, mesh] : meshes.Members()) {
-            mesh.RequireObject({"obj"});
+            mesh.RequireObject({"obj", "offset"});
             const JsonCursor obj = mesh.Field("obj");
             MeshSpec described;
             described.name = name;
@@ -145,6 +149,9 @@ private:
             described.resolvedPath =
                 (std::filesystem::path(_scene.folder) / described.writtenPath).lexically_normal().string();
             described.jsonPath = obj.Path();
+            if (const auto offset = mesh.OptionalField("offset")) {
+                described.offset = offset->Vector3();
+            }
             _scene.meshes.push_back(described);
         }
     }

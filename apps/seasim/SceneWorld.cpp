@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "Core/CoreEngine.h"
@@ -55,6 +57,26 @@ bool SceneWorld::Build(const SceneDescription& scene, SceneError& error) {
     return true;
 }
 
+std::string SceneWorld::ShiftedObjText(const std::string& file, const std::array<double, 3>& offset) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    std::string line;
+    while (std::getline(in, line)) {
+        double x = 0.0;
+        double y = 0.0;
+        double z = 0.0;
+        if (line.rfind("v ", 0) == 0 && std::sscanf(line.c_str() + 2, "%lf %lf %lf", &x, &y, &z) == 3) {
+            char shifted[128];
+            std::snprintf(shifted, sizeof(shifted), "v %.4f %.4f %.4f", x + offset[0], y + offset[1],
+                          z + offset[2]);
+            line = shifted;
+        }
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
 bool SceneWorld::LoadMeshes(const SceneDescription& scene, SceneError& error) {
     for (const MeshSpec& described : scene.meshes) {
         const std::filesystem::path path(described.resolvedPath);
@@ -65,7 +87,11 @@ bool SceneWorld::LoadMeshes(const SceneDescription& scene, SceneError& error) {
             return false;
         }
         std::string fault;
-        std::unique_ptr<Core::NavMesh> mesh = Core::NavMesh::LoadObj(described.resolvedPath, &fault);
+        std::unique_ptr<Core::NavMesh> mesh =
+            described.offset == std::array<double, 3>{}
+                ? Core::NavMesh::LoadObj(described.resolvedPath, &fault)
+                : Core::NavMesh::LoadObjText(ShiftedObjText(described.resolvedPath, described.offset),
+                                             described.resolvedPath, &fault);
         if (!mesh || !mesh->IsInitialized()) {
             error = SceneError{scene.file, described.jsonPath,
                                "a valid OBJ navigation mesh; " +

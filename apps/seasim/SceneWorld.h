@@ -1,6 +1,7 @@
 #pragma once
 // The engine-side world of a scene: its meshes, its scene objects and its scenario.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ public:
     /// Places every tracked object at its pose for time t (linear between poses, held before the
     /// first and after the last).
     void ApplyTracks(double t);
+
+    /// The OBJ file's text with every vertex moved by the offset.
+    static std::string ShiftedObjText(const std::string& file, const std::array<double, 3>& offset);
 
 private:
     bool LoadMeshes(const SceneDescription& scene, SceneError& error);

@@ -1,6 +1,8 @@
 #include "Core/NavPolygon.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "Core/EngineRandom.h"
 #include "Core/NavEdge.h"
@@ -97,6 +99,11 @@ OrloMathLib::Vec3 NavPolygon::GetRandomPoint() const {
 
 bool NavPolygon::Admits(float width, float depth) const {
     return NavMesh::LimitsAdmit(_clearance, _depth, width, depth);
+}
+
+float NavPolygon::GetSlopeAngle() const {
+    constexpr double kDegreesPerRadian = 57.29577791868205;
+    return static_cast<float>(std::acos(std::min(1.0, static_cast<double>(_normal.y))) * kDegreesPerRadian);
 }
 
 }  // namespace Core

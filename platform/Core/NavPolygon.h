@@ -28,6 +28,9 @@ public:
 
     /// Unit normal, pointing up.
     const Vec3& GetNormal() const { return _normal; }
+    /// Angle between the surface and the horizontal, degrees (0 flat); a normal whose y rounds above 1
+    /// counts as flat.
+    float GetSlopeAngle() const;
     /// Mean of the corners.
     const Vec3& GetCentre() const { return _centre; }
     /// Area seen from above, m².

@@ -5,6 +5,7 @@
 #include "aimain/AIMainBase.h"
 #include "aimain/animals/AIMainSeagulls.h"
 #include "aimain/animals/AIMainWhales.h"
+#include "aimain/crowd/AIMainCrowd.h"
 #include "aimain/vessels/AIMainVessels.h"
 
 namespace {
@@ -17,6 +18,7 @@ std::unique_ptr<AIMainBase> NewMain() {
 std::map<int, AIMainTypes::Creator>& Table() {
     // One row per kind of AI: {static_cast<int>(CustomEnums::AIMainType::Kind), &NewMain<AIMainKind>},
     static std::map<int, AIMainTypes::Creator> table = {
+        {static_cast<int>(CustomEnums::AIMainType::Crowd), &NewMain<AIMainCrowd>},
         {static_cast<int>(CustomEnums::AIMainType::Vessels), &NewMain<AIMainVessels>},
         {static_cast<int>(CustomEnums::AIMainType::Whales), &NewMain<AIMainWhales>},
         {static_cast<int>(CustomEnums::AIMainType::Seagulls), &NewMain<AIMainSeagulls>},

@@ -17,9 +17,11 @@ TEST(BundledScene, EveryStartTrackPointAndGoalLiesOnTheHarbourMesh) {
     Seasim::SceneDescription scene;
     Seasim::SceneError error;
     ASSERT_TRUE(Seasim::SceneReader::ReadFile(kBundledScene, scene, error)) << error.Line();
-    ASSERT_EQ(scene.meshes.size(), 1u);
+    // The water; the crowd's meshes (terminal, decks) lie ashore or on ships.
+    const Seasim::MeshSpec* water = scene.FindMesh("harbour");
+    ASSERT_NE(water, nullptr);
     std::string fault;
-    const std::unique_ptr<Core::NavMesh> mesh = Core::NavMesh::LoadObj(scene.meshes[0].resolvedPath, &fault);
+    const std::unique_ptr<Core::NavMesh> mesh = Core::NavMesh::LoadObj(water->resolvedPath, &fault);
     ASSERT_TRUE(mesh) << fault;
 
     int vessels = 0;
@@ -27,6 +29,9 @@ TEST(BundledScene, EveryStartTrackPointAndGoalLiesOnTheHarbourMesh) {
         return mesh->FindPolygon({static_cast<float>(x), 0.0f, static_cast<float>(z)}, -1.0f) != nullptr;
     };
     for (const Seasim::ObjectSpec& object : scene.objects) {
+        if (object.kind == Seasim::ObjectKind::Person || object.kind == Seasim::ObjectKind::Object) {
+            continue;  // ashore
+        }
         vessels += object.kind == Seasim::ObjectKind::Ship;
         EXPECT_TRUE(onWater(object.position[0], object.position[2])) << object.name;
         for (const Seasim::TrackPose& pose : object.track) {

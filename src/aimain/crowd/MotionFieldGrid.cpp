@@ -1,0 +1,139 @@
+#include "aimain/crowd/MotionFieldGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "aimain/crowd/Obstacle.h"
+
+using OrloMathLib::Vec3;
+
+MotionFieldGrid::MotionFieldGrid(const Vec3& bmin, const Vec3& bmax, float cellSize)
+    : _origin(bmin - Vec3(cellSize * 0.5f, 0.0f, cellSize * 0.5f)), _extent(bmax), _cellSize(cellSize) {
+    if (!(cellSize > 0.0f)) {
+        return;
+    }
+    // Columns and rows step from the origin while below the extent; the extent then moves out to the
+    // edge of the last whole cell.
+    float x = _origin.x;
+    for (; x < _extent.x; x += cellSize) {
+        ++_columns;
+    }
+    float z = _origin.z;
+    for (; z < _extent.z; z += cellSize) {
+        ++_rows;
+    }
+    _extent.x = x;
+    _extent.z = z;
+    _cells.resize(static_cast<std::size_t>(_columns) * _rows);
+    for (unsigned column = 0; column < _columns; ++column) {
+        for (unsigned row = 0; row < _rows; ++row) {
+            MotionFieldCell& cell = _cells[column * _rows + row];
+            cell.index = column * _rows + row;
+            cell.min = Vec3(_origin.x + column * cellSize, 0.0f, _origin.z + row * cellSize);
+            cell.max = cell.min + Vec3(cellSize, 0.0f, cellSize);
+        }
+    }
+}
+
+MotionFieldGrid::~MotionFieldGrid() {
+    for (MotionFieldCell& cell : _cells) {
+        for (Obstacle* obstacle : cell.obstacles) {
+            obstacle->_grid = nullptr;
+            obstacle->_cell = nullptr;
+        }
+    }
+}
+
+MotionFieldCell* MotionFieldGrid::GetCell(unsigned column, unsigned row) {
+    return column < _columns && row < _rows ? &_cells[column * _rows + row] : nullptr;
+}
+
+std::optional<MotionFieldGrid::CellCoordinates> MotionFieldGrid::CellAt(const Vec3& p) const {
+    if (!(p.x >= _origin.x && p.x < _extent.x && p.z >= _origin.z && p.z < _extent.z)) {
+        return std::nullopt;
+    }
+    // Rounding may still put a point just below the extent one past the end.
+    const auto column = std::min(static_cast<unsigned>((p.x - _origin.x) / _cellSize), _columns - 1);
+    const auto row = std::min(static_cast<unsigned>((p.z - _origin.z) / _cellSize), _rows - 1);
+    return CellCoordinates{column, row};
+}
+
+void MotionFieldGrid::Register(Obstacle* obstacle) {
+    const Vec3* position = obstacle != nullptr ? obstacle->GetPosition() : nullptr;
+    if (position == nullptr) {
+        return;
+    }
+    const auto at = CellAt(*position);
+    if (!at) {
+        return;
+    }
+    MotionFieldCell* cell = &_cells[at->column * _rows + at->row];
+    if (cell == obstacle->_cell && obstacle->_grid == this) {
+        return;
+    }
+    Leave(obstacle);
+    if (cell->obstacles.empty()) {
+        _occupied.emplace(cell->index, cell);
+    }
+    cell->obstacles.push_back(obstacle);
+    obstacle->_grid = this;
+    obstacle->_cell = cell;
+}
+
+void MotionFieldGrid::Unregister(Obstacle* obstacle) {
+    if (obstacle != nullptr && obstacle->_grid == this) {
+        Leave(obstacle);
+    }
+}
+
+void MotionFieldGrid::Leave(Obstacle* obstacle) {
+    MotionFieldCell* cell = obstacle->_cell;
+    if (cell == nullptr || obstacle->_grid != this) {
+        return;
+    }
+    std::erase(cell->obstacles, obstacle);
+    if (cell->obstacles.empty()) {
+        cell->motion = Vec3();
+        _occupied.erase(cell->index);
+    }
+    obstacle->_cell = nullptr;
+    obstacle->_grid = nullptr;
+}
+
+void MotionFieldGrid::UpdateMotionFields() {
+    for (auto& [key, cell] : _occupied) {
+        cell->motion = Vec3();
+        for (const Obstacle* obstacle : cell->obstacles) {
+            cell->motion += obstacle->GetVelocity();
+        }
+    }
+}
+
+void MotionFieldGrid::GetObstaclesAround(const Vec3& point, float range, std::vector<Obstacle*>& out) const {
+    if (_columns == 0 || _rows == 0 || !(range >= 0.0f)) {
+        return;
+    }
+    const auto clampIndex = [this](float offset, unsigned count) {
+        const float cell = std::floor(offset / _cellSize);
+        return static_cast<unsigned>(std::clamp(cell, 0.0f, static_cast<float>(count - 1)));
+    };
+    const float x0 = point.x - range - _origin.x;
+    const float x1 = point.x + range - _origin.x;
+    const float z0 = point.z - range - _origin.z;
+    const float z1 = point.z + range - _origin.z;
+    const float width = _extent.x - _origin.x;
+    const float depth = _extent.z - _origin.z;
+    if (x1 < 0.0f || z1 < 0.0f || x0 >= width || z0 >= depth) {
+        return;
+    }
+    const unsigned c0 = clampIndex(x0, _columns);
+    const unsigned c1 = clampIndex(x1, _columns);
+    const unsigned r0 = clampIndex(z0, _rows);
+    const unsigned r1 = clampIndex(z1, _rows);
+    for (unsigned column = c0; column <= c1; ++column) {
+        for (unsigned row = r0; row <= r1; ++row) {
+            const MotionFieldCell& cell = _cells[column * _rows + row];
+            out.insert(out.end(), cell.obstacles.begin(), cell.obstacles.end());
+        }
+    }
+}

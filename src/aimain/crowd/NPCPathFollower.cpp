@@ -1,0 +1,452 @@
+#include "aimain/crowd/NPCPathFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Core/EngineClock.h"
+#include "Core/EngineRandom.h"
+#include "Core/NavEdge.h"
+#include "Core/NavMesh.h"
+#include "Core/NavPolygon.h"
+#include "Core/Path.h"
+#include "CustomEnums/PathFollowMode.h"
+#include "aimain/crowd/AIMainCrowd.h"
+#include "aimain/crowd/NPC.h"
+
+using CustomEnums::PathFindState;
+using CustomEnums::PathFollowMode;
+using OrloMathLib::Vec3;
+
+namespace {
+
+bool HasProperEdge(const Core::NavEdge& node) {
+    return !(node.GetStart() == node.GetEnd());
+}
+
+}  // namespace
+
+NPCPathFollower::NPCPathFollower(NPC* npc, Core::NavMesh* mesh, float searchBudget)
+    : PathFollower(mesh, searchBudget, false), _npc(npc) {
+    mode = static_cast<int>(PathFollowMode::Roam);
+    ResetState();
+}
+
+void NPCPathFollower::ResetState() {
+    state = kIdle;
+    previousState = kIdle;
+}
+
+void NPCPathFollower::SetNavMesh(Core::NavMesh* mesh) {
+    if (mesh == navMesh) {
+        return;
+    }
+    navMesh = mesh;
+    ClearCorridor();
+    path->Reset();
+    pathFindPending = false;
+    startPolygon = nullptr;
+    goalPolygon = nullptr;
+    _groundPolygon = nullptr;
+    _plannedPolygon = nullptr;
+    if (state != kIdle && state != kStart) {
+        SetState(kError);
+    }
+}
+
+void NPCPathFollower::OnTeleported() {
+    SetState(kIdle);
+    goalIndex = 0;
+    ClearCorridor();
+    path->Reset();
+    _plannedPolygon = nullptr;
+    startPolygon = nullptr;
+    _groundPolygon = nullptr;
+    PlaceOnMesh(_npc->GetPosition());
+}
+
+Vec3 NPCPathFollower::GetPosition() const {
+    return _npc->GetPosition();
+}
+
+float NPCPathFollower::GetPathWidth() const {
+    return 2.0f * _npc->GetMinRadius();
+}
+
+float NPCPathFollower::GetPathHeight() const {
+    return _npc->GetHeight();
+}
+
+void NPCPathFollower::Teleport(float x, float y, float z) {
+    _npc->Teleport(Vec3(x, y, z));
+    _lastTestedPosition = Vec3();
+    _pendingTestedPosition = Vec3();
+}
+
+int NPCPathFollower::OnImportChunk(CoreFramework::DataChunk* chunk) {
+    // New stored state is a new walk.
+    _finished = false;
+    _plannedPolygon = nullptr;
+    return PathFollower::OnImportChunk(chunk);
+}
+
+void NPCPathFollower::FrameUpdate() {
+    _lastTestedPosition = _pendingTestedPosition;
+    Update();
+}
+
+Core::NavPolygon* NPCPathFollower::Track(Core::NavPolygon* from, const Vec3& point,
+                                         bool straightUnder) const {
+    if (from != nullptr) {
+        if (Core::NavMesh::IsPointInPolygon(point, from)) {
+            return from;
+        }
+        for (Core::NavPolygon* neighbour : from->GetNeighbours()) {
+            if (Core::NavMesh::IsPointInPolygon(point, neighbour)) {
+                return neighbour;
+            }
+        }
+    }
+    if (navMesh == nullptr) {
+        return nullptr;
+    }
+    return straightUnder ? navMesh->PointToTriangle(point) : navMesh->FindPolygon(point, -1.0f);
+}
+
+bool NPCPathFollower::PlaceOnMesh(const Vec3& position) {
+    Core::NavPolygon* polygon = Track(startPolygon, position, false);
+    if (polygon == nullptr) {
+        return false;
+    }
+    startPolygon = polygon;
+    _groundPolygon = Track(_groundPolygon != nullptr ? _groundPolygon : polygon, position, true);
+    return true;
+}
+
+void NPCPathFollower::SetWaitTimes(float min, float max) {
+    if (min >= 0.0f && (min < _waitMax || _waitMax <= 0.0f)) {
+        _waitMin = min;
+    }
+    if (max >= 0.0f && (max > _waitMin || _waitMin <= 0.0f)) {
+        _waitMax = max;
+    }
+}
+
+void NPCPathFollower::RequestPath() {
+    if (_finished) {
+        return;
+    }
+    if (mode == static_cast<int>(PathFollowMode::Roam) && globalGoals.empty()) {
+        RandomGoalPoint();
+    }
+    if (goalIndex >= globalGoals.size()) {
+        // Nothing to walk to (a roaming NPC on a crowd without walkable regions stays put).
+        currentNode = nullptr;
+        if (state != kStart) {
+            SetState(kStart);
+        }
+        return;
+    }
+    if (startPolygon == nullptr) {
+        PlaceOnMesh(_npc->GetPosition());
+    }
+    if (!pathFindPending) {
+        goalPolygon = FindPolygonOf(globalGoals[goalIndex]);
+    }
+    _plannedPolygon = nullptr;
+    PathFollower::OnPathFind();
+    if (state == kMoveThroughRegion || pathFindPending) {
+        _pathFindFailures = 0;
+    }
+}
+
+void NPCPathFollower::OnPathFind() {
+    if (state == kIdle) {
+        OnIdle();
+    } else {
+        RequestPath();
+    }
+}
+
+void NPCPathFollower::OnInvalidStart() {
+    _npc->Reset();
+    SetState(kError);
+    if (++_pathFindFailures < kMaxStartFailures) {
+        return;
+    }
+    _pathFindFailures = 0;
+    if (mode != static_cast<int>(PathFollowMode::Roam)) {
+        return;
+    }
+    if (AIMainCrowd* crowd = _npc->GetCrowdMain()) {
+        if (const auto point = crowd->GetRandomWalkablePoint(_npc->GetMinRadius())) {
+            _npc->Teleport(*point);
+        }
+    }
+}
+
+void NPCPathFollower::OnUnreachableGoal() {
+    _pathFindFailures = 0;
+    if (mode == static_cast<int>(PathFollowMode::Roam)) {
+        ClearGoals();
+        RandomGoalPoint();
+    } else if (!globalGoals.empty()) {
+        goalIndex = goalIndex + 1 < globalGoals.size() ? goalIndex + 1 : 0;
+    }
+    SetState(kError);
+}
+
+void NPCPathFollower::OnMoveThroughRegion() {
+    if (regionIndex >= regions.size()) {
+        SetState(kError);
+        return;
+    }
+    // The mesh is always optimised here, so no polygon needs preparing before a plan.
+    _replan = false;
+    const Core::NavEdge& target = *regions[regionIndex];
+    if (startPolygon != nullptr && startPolygon != _plannedPolygon) {
+        path->SetParameters(_npc->GetPosition(), target.GetPoint(), startPolygon, target.GetPolygon(),
+                            GetPathWidth(), GetPathHeight(), GetPathDepth(), searchTime);
+        const PathFindState result = navMesh->FindPathInPolygon(startPolygon, path.get());
+        if (result != PathFindState::OK) {
+            _plannedPolygon = nullptr;
+            currentNode = nullptr;
+            SetState(kError);
+            return;
+        }
+        _plannedPolygon = startPolygon;
+    }
+    Core::NavEdge* node = nullptr;
+    if (!path->GetNextNavNode(node)) {
+        SetState(kMoveToGoal);
+        OnMoveToGoal();
+        return;
+    }
+    currentNode = node;
+    if (!IsTargetReached()) {
+        return;
+    }
+    while (path->HasNext()) {
+        path->GetNextNavNode(node);
+        currentNode = node;
+        if (!IsTargetReached()) {
+            return;
+        }
+    }
+    currentNode = nullptr;
+    SetState(kMoveToGoal);
+}
+
+void NPCPathFollower::OnMoveToGoal() {
+    if (regionIndex >= regions.size()) {
+        currentNode = nullptr;
+        SetState(kIdle);
+        return;
+    }
+    currentNode = regions[regionIndex].get();
+    _replan = true;
+    if (!IsTargetReached()) {
+        return;
+    }
+    ++regionIndex;
+    _plannedPolygon = nullptr;
+    if (regionIndex >= regions.size()) {
+        // The goal is reached: the wait begins.
+        currentNode = nullptr;
+        SetState(kIdle);
+    } else {
+        SetState(kPathFind);
+    }
+}
+
+void NPCPathFollower::OnIdle() {
+    currentNode = nullptr;
+    if (previousState != kIdle) {
+        if (_waitMin <= 0.0f && _waitMax <= 0.0f) {
+            SetState(kReached);
+            OnReached();
+            return;
+        }
+        if (_waitMin > 0.0f && _waitMax > 0.0f) {
+            _waitDuration = _waitMin + (_waitMax - _waitMin) *
+                                           static_cast<float>(Core::EngineRandom::Next()) /
+                                           static_cast<float>(Core::EngineRandom::kMax);
+        } else {
+            _waitDuration = std::max(_waitMin, _waitMax);
+        }
+        _waiting = true;
+        _waitStart = Core::EngineClock::QueryPerformanceCounter();
+        SetState(kIdle);
+        _npc->OnPathFollowerEvent();
+        return;
+    }
+    const double elapsedMs = static_cast<double>(Core::EngineClock::QueryPerformanceCounter() - _waitStart) *
+                             1000.0 / static_cast<double>(Core::EngineClock::QueryPerformanceFrequency());
+    if (elapsedMs > _waitDuration) {
+        const bool waited = _waiting;
+        _waiting = false;
+        SetState(kReached);
+        if (waited) {
+            _npc->OnPathFollowerEvent();
+        }
+    }
+}
+
+void NPCPathFollower::OnReached() {
+    _waiting = false;
+    ClearCorridor();
+    _plannedPolygon = nullptr;
+    SetState(kStart);
+    if (goalIndex + 1 < globalGoals.size()) {
+        ++goalIndex;
+        return;
+    }
+    ApplyMode();
+}
+
+void NPCPathFollower::RandomGoalPoint() {
+    AIMainCrowd* crowd = _npc->GetCrowdMain();
+    if (crowd == nullptr) {
+        return;
+    }
+    // Listed destinations are never filled in this system, so roaming always draws a point.
+    if (const auto point = crowd->GetRandomWalkablePoint(_npc->GetMinRadius())) {
+        globalGoals.push_back(*point);
+        goalPolygon = nullptr;
+    }
+}
+
+void NPCPathFollower::OnPatrol() {
+    if (globalGoals.size() < 2) {
+        return;
+    }
+    const Vec3 first = globalGoals[0];
+    Teleport(first.x, first.y, first.z);
+    goalIndex = 1;
+    SetState(kStart);
+}
+
+void NPCPathFollower::OnWait() {
+    _finished = true;
+    SetState(kStart);
+}
+
+void NPCPathFollower::OnDisappear() {
+    // An NPC cannot take itself out of its main: it stays at its last goal as with "Wait".
+    OnWait();
+}
+
+bool NPCPathFollower::IsTargetReached() {
+    const Vec3& position = _npc->GetPosition();
+    _pendingTestedPosition = position;
+    if (currentNode == nullptr || _lastTestedPosition == Vec3() || _lastTestedPosition == position) {
+        return false;
+    }
+    const Core::NavEdge& node = *currentNode;
+    if (HasProperEdge(node) && navMesh != nullptr && navMesh->IsOptimized()) {
+        const Vec3 along = node.GetEnd() - node.GetStart();
+        const float length = along.Length();
+        const float shrink = std::min(0.5f * _npc->GetMinRadius(), 0.49f * length);
+        const Vec3 unit = length > 0.0f ? along / length : Vec3();
+        if (Core::NavMesh::Intersection3D(_lastTestedPosition, position, node.GetStart() + unit * shrink,
+                                          node.GetEnd() - unit * shrink)) {
+            return true;
+        }
+        // A crossing that happened before this node became the target still counts.
+        return node.GetPolygon() != nullptr && node.GetPolygon() == startPolygon;
+    }
+    return (node.GetPoint() - position).LengthSq() <= _npc->GetRadiusSquared();
+}
+
+Vec3 NPCPathFollower::PointAfterCurrentNode() const {
+    const std::vector<Core::NavEdge>& nodes = path->GetNodes();
+    const std::size_t next = path->GetCursor() + 1;
+    if (state == kMoveThroughRegion && next < nodes.size()) {
+        return nodes[next].GetPoint();
+    }
+    if (state == kMoveThroughRegion && regionIndex < regions.size()) {
+        return regions[regionIndex]->GetPoint();
+    }
+    return goalIndex < globalGoals.size() ? globalGoals[goalIndex] : _npc->GetPosition();
+}
+
+Vec3 NPCPathFollower::AcrossNode(const Vec3& at, const Vec3& fallback) const {
+    const Core::NavPolygon* entered = currentNode->GetPolygon();
+    const Vec3 along = currentNode->GetEnd() - currentNode->GetStart();
+    Vec3 across = Vec3(-along.z, 0.0f, along.x).Normalized();
+    if (entered == nullptr || across.LengthSq() == 0.0f) {
+        return fallback * 10.0f;
+    }
+    if ((entered->GetCentre() - at).Dot(across) < 0.0f) {
+        across = -across;
+    }
+    return across;
+}
+
+bool NPCPathFollower::GetSteeringTarget(Vec3& out) {
+    if (currentNode == nullptr) {
+        return false;
+    }
+    const Vec3& position = _npc->GetPosition();
+    // Going on past the node along the NPC's way; a standing NPC has no way yet, so the way is
+    // toward the point after the node.
+    Vec3 onward = _npc->GetDesiredDirection();
+    if (onward.LengthSq() < 1e-12f) {
+        onward = (PointAfterCurrentNode() - position).Normalized() * 0.1f;
+    }
+    if (IsTargetReached()) {
+        out = position + onward * 100.0f;
+        return true;
+    }
+    if (HasProperEdge(*currentNode)) {
+        const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *currentNode);
+        if ((closest - position).LengthSq() <= _npc->GetRadiusSquared()) {
+            // At the edge: straight across it into the polygon the node leads into. Going on along the
+            // last step slides an NPC that reached the edge walking along it to its end, into the wall.
+            out = closest + AcrossNode(closest, onward);
+            return true;
+        }
+    }
+    out = currentNode->GetPoint();
+    return true;
+}
+
+void NPCPathFollower::CheckCorridor(const Vec3& direction) {
+    if (state != kMoveThroughRegion || currentNode == nullptr || !HasProperEdge(*currentNode)) {
+        return;
+    }
+    const Vec3& position = _npc->GetPosition();
+    Vec3 far;
+    if ((_npc->GetMotionFlags() & (NPC::kWallLeft | NPC::kWallRight | NPC::kAvoided)) != 0) {
+        far = position + direction * 1000.0f;
+    } else {
+        const std::vector<Core::NavEdge>& nodes = path->GetNodes();
+        const std::size_t next = path->GetCursor() + 1;
+        if (next < nodes.size()) {
+            far = nodes[next].GetPoint();
+        } else if (!regions.empty()) {
+            far = regions.back()->GetPoint();
+        } else {
+            return;
+        }
+    }
+    const Vec3 a = currentNode->GetStart();
+    const Vec3 b = currentNode->GetEnd();
+    const Vec3 along = b - a;
+    Vec3 hit;
+    if (!Core::NavMesh::Intersection3D(position, far, a - along * 1000.0f, b + along * 1000.0f, &hit,
+                                       100.0f)) {
+        return;
+    }
+    // Where the way crosses the edge, when that is at least the NPC's radius inside the edge's ends. A
+    // crossing beyond an end passes a wall's corner: the node keeps its point, which clears the corner.
+    const float lengthSq = along.HorizontalLengthSq();
+    if (lengthSq <= 0.0f) {
+        return;
+    }
+    const float length = std::sqrt(lengthSq);
+    const float margin = std::min(_npc->GetRadius() / length, 0.5f);
+    const float t = ((hit - a).XZ()).Dot(along.XZ()) / lengthSq;
+    if (t >= margin && t <= 1.0f - margin) {
+        currentNode->SetPoint(a + along * t);
+    }
+}

@@ -1,0 +1,243 @@
+#include "aimain/crowd/ObstacleAvoidanceBehavior.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "aimain/crowd/AIMainCrowd.h"
+#include "aimain/crowd/CrowdGeometry.h"
+#include "aimain/crowd/MotionFieldGrid.h"
+#include "aimain/crowd/ProfileTimer.h"
+#include "aimain/crowd/VelocityAgent.h"
+
+using OrloMathLib::Vec3;
+
+namespace {
+
+float HorizontalDistance(const Vec3& a, const Vec3& b) {
+    return (a - b).HorizontalLength();
+}
+
+}  // namespace
+
+ObstacleAvoidanceBehavior::ObstacleAvoidanceBehavior(VelocityAgent* agent, int priority, float gatherInterval)
+    : _agent(agent),
+      _priority(priority),
+      _range(agent->GetMaxSpeed() * 4.0f),
+      _gatherInterval(gatherInterval) {}
+
+bool ObstacleAvoidanceBehavior::PreUpdate(float /*dt*/) {
+    _agent->SetMotionFlags(_agent->GetMotionFlags() & ~(NPC::kAvoided | NPC::kAvoidedSoft));
+    _velocityObstacles.clear();
+    _candidates.clear();
+    return true;
+}
+
+void ObstacleAvoidanceBehavior::Update(float dt) {
+    if (_enabled == 0) {
+        return;
+    }
+    _sinceGather = _sinceGather >= FLT_MAX - dt ? FLT_MAX : _sinceGather + dt;
+    bool changed = false;
+    switch (_agent->GetDetailLevel()) {
+        case 1:
+            changed = FullDetailStep();
+            break;
+        case 2:
+            changed = SecondDetailStep();
+            break;
+        case 3:
+        case 4:
+            changed = ReducedDetailStep();
+            break;
+        default:
+            break;
+    }
+    if (changed) {
+        _agent->SetMotionFlags(_agent->GetMotionFlags() | NPC::kAvoided);
+    }
+}
+
+void ObstacleAvoidanceBehavior::SortByDistance() {
+    const Vec3& own = _agent->GetNPCPosition();
+    for (auto& [distance, obstacle] : _obstacles) {
+        distance = HorizontalDistance(*obstacle->GetPosition(), own);
+    }
+    // Equal distances are all kept, in the order of their ids (a plain sort needs no scratch memory).
+    std::sort(_obstacles.begin(), _obstacles.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
+    });
+}
+
+void ObstacleAvoidanceBehavior::GatherObstacles() {
+    _obstacles.clear();
+    AIMainCrowd* crowd = _agent->GetCrowdMain();
+    MotionFieldGrid* grid = crowd != nullptr ? crowd->GetMotionFieldGrid() : nullptr;
+    if (grid == nullptr || _range < 0.0f) {
+        return;
+    }
+    _gathered.clear();
+    grid->GetObstaclesAround(_agent->GetNPCPosition(), _range, _gathered);
+    for (Obstacle* obstacle : _gathered) {
+        _obstacles.emplace_back(0.0f, obstacle);
+    }
+    SortByDistance();
+}
+
+void ObstacleAvoidanceBehavior::GetObstacles() {
+    ProfileTimer timer;
+    if (_sinceGather <= _gatherInterval) {
+        SortByDistance();
+    } else {
+        GatherObstacles();
+        _sinceGather = 0.0f;
+    }
+    if (AIMainCrowd* crowd = _agent->GetCrowdMain()) {
+        timer.Lap(crowd->GetObstacles);
+    }
+}
+
+bool ObstacleAvoidanceBehavior::FullDetailStep() {
+    GetObstacles();
+    ProfileTimer timer;
+    const Vec3 preferred = _agent->GetPreferredVelocity();
+    const Obstacle* self = _agent;
+    bool contained = false;
+    for (const auto& [distance, obstacle] : _obstacles) {
+        if (static_cast<int>(_velocityObstacles.size()) >= _maxVelocityObstacles) {
+            break;
+        }
+        if (obstacle == self) {
+            continue;
+        }
+        VelocityObstacle built;
+        if (!obstacle->CreateVelocityObstacle(*_agent, built)) {
+            continue;
+        }
+        _velocityObstacles.push_back(built);
+        if (!contained && built.Contains(preferred, false)) {
+            contained = true;
+        }
+    }
+    AIMainCrowd* crowd = _agent->GetCrowdMain();
+    if (crowd != nullptr) {
+        timer.Lap(crowd->CreateVOs);
+    }
+    if (!contained) {
+        _agent->SetVelocity(preferred);
+        return false;
+    }
+    _agent->SetVelocity(MainChoice(preferred));
+    return true;
+}
+
+bool ObstacleAvoidanceBehavior::ReducedDetailStep() {
+    GetObstacles();
+    ProfileTimer timer;
+    const Vec3 preferred = _agent->GetPreferredVelocity();
+    const Obstacle* self = _agent;
+    bool changed = false;
+    for (const auto& [distance, obstacle] : _obstacles) {
+        const auto* other = dynamic_cast<const VelocityAgent*>(obstacle);
+        if (other == nullptr || obstacle == self) {
+            continue;
+        }
+        if (distance - other->GetRadius() - _agent->GetRadius() > _agent->GetTargetDistance()) {
+            continue;
+        }
+        VelocityObstacle built;
+        if (!other->CreateVelocityObstacle(*_agent, built)) {
+            continue;
+        }
+        _velocityObstacles.push_back(built);
+        if (built.Contains(preferred, true)) {
+            _agent->SetVelocity(FallbackChoice(built, preferred));
+            changed = true;
+            break;
+        }
+    }
+    if (!changed) {
+        _agent->SetVelocity(preferred);
+    }
+    if (AIMainCrowd* crowd = _agent->GetCrowdMain()) {
+        timer.Lap(crowd->CreateVOs);
+    }
+    return changed;
+}
+
+Vec3 ObstacleAvoidanceBehavior::FallbackChoice(const VelocityObstacle& obstacle, const Vec3& preferred) {
+    return obstacle.ClosestPointOnSides(preferred);
+}
+
+Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
+    ProfileTimer timer;
+    const float rangeSq = _range * _range;
+    const std::size_t count = _velocityObstacles.size();
+    Vec3 best = preferred;
+    float bestDistanceSq = FLT_MAX;
+    std::vector<float>& splits = _splits;
+    for (std::size_t i = 0; i < count; ++i) {
+        const VelocityObstacle& own = _velocityObstacles[i];
+        for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
+            const Vec3 sideEnd = sideIndex == 0 ? own.side1 : own.side2;
+            // Each side as a ray from the apex, long enough to leave every other cone.
+            const Vec3 far = own.apex + (sideEnd - own.apex) * 1000.0f;
+            splits.assign({0.0f, 1.0f});
+            for (std::size_t j = 0; j < count; ++j) {
+                if (j == i) {
+                    continue;
+                }
+                const VelocityObstacle& other = _velocityObstacles[j];
+                const Vec3 otherEnds[2] = {other.side1, other.side2};
+                for (const Vec3& otherEnd : otherEnds) {
+                    const Vec3 otherFar = other.apex + (otherEnd - other.apex) * 1000.0f;
+                    float t = 0.0f;
+                    if (CrowdGeometry::SegmentCrossing(own.apex, far, other.apex, otherFar, t)) {
+                        splits.push_back(t);
+                    }
+                }
+            }
+            std::sort(splits.begin(), splits.end());
+            // Walk outward; stop after the second point beyond the range. A piece between two
+            // neighbouring points lies in no other cone when its middle does not.
+            int beyond = 0;
+            _candidates.clear();
+            for (const float t : splits) {
+                const Vec3 point = own.apex + (far - own.apex) * t;
+                _candidates.push_back(point);
+                if (point.HorizontalLengthSq() > rangeSq && ++beyond >= 2) {
+                    break;
+                }
+            }
+            for (std::size_t k = 0; k + 1 < _candidates.size(); ++k) {
+                const Vec3 middle = (_candidates[k] + _candidates[k + 1]) * 0.5f;
+                bool permitted = true;
+                for (std::size_t j = 0; j < count && permitted; ++j) {
+                    permitted = j == i || !_velocityObstacles[j].Contains(middle, false);
+                }
+                if (!permitted) {
+                    continue;
+                }
+                const Vec3 nearest =
+                    CrowdGeometry::ClosestOnSegment(_candidates[k], _candidates[k + 1], preferred);
+                const float distanceSq = (nearest - preferred).HorizontalLengthSq();
+                if (distanceSq < bestDistanceSq) {
+                    bestDistanceSq = distanceSq;
+                    best = nearest;
+                }
+            }
+        }
+    }
+    AIMainCrowd* crowd = _agent->GetCrowdMain();
+    if (crowd != nullptr) {
+        timer.Lap(crowd->CutVOs);
+    }
+    // The behaviours never ask for more than the agent's top speed.
+    const float speed = best.HorizontalLength();
+    if (speed > _agent->GetMaxSpeed() && speed > 0.0f) {
+        best = best * (_agent->GetMaxSpeed() / speed);
+    }
+    if (crowd != nullptr) {
+        timer.Lap(crowd->AdjustDir);
+    }
+    return best;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Velocity-obstacle avoidance of a velocity agent: the nearest obstacles' cones and a permitted velocity.
+
+#include <cfloat>
+#include <utility>
+#include <vector>
+
+#include "OrloMathLib/OrloMathLib.h"
+#include "aimain/crowd/NPCBehavior.h"
+#include "aimain/crowd/VelocityObstacle.h"
+
+class Obstacle;
+class VelocityAgent;
+
+/// Builds the velocity obstacles of the agent's nearest obstacles from the motion-field grid and, when
+/// the preferred velocity lies in one, picks the nearest velocity on the permitted boundary.
+class ObstacleAvoidanceBehavior : public NPCBehavior {
+public:
+    /// Velocity obstacles considered at full detail.
+    static constexpr int kMaxVelocityObstacles = 4;
+
+    ObstacleAvoidanceBehavior(VelocityAgent* agent, int priority = 100, float gatherInterval = -1.0f);
+
+    /// Clears the agent's avoidance flags and this frame's records.
+    bool PreUpdate(float dt) override;
+    /// The step of the agent's detail level; a change sets the agent's avoidance flag.
+    void Update(float dt) override;
+    bool FullDetailStep() override;
+    bool SecondDetailStep() override { return ReducedDetailStep(); }
+    bool ReducedDetailStep() override;
+
+    /// The velocity on the permitted boundary of all velocity obstacles nearest to `preferred`.
+    OrloMathLib::Vec3 MainChoice(const OrloMathLib::Vec3& preferred);
+    /// The point on the sides of one velocity obstacle nearest to `preferred`.
+    static OrloMathLib::Vec3 FallbackChoice(const VelocityObstacle& obstacle,
+                                            const OrloMathLib::Vec3& preferred);
+    /// The known obstacles by distance: gathered again when the interval has passed, else re-sorted.
+    void GetObstacles();
+    /// Every obstacle of the grid cells within `range`, keyed by distance (equal distances all kept).
+    void GatherObstacles();
+
+    float GetRange() const { return _range; }
+    int GetPriority() const { return _priority; }
+    const std::vector<std::pair<float, Obstacle*>>& GetKnownObstacles() const { return _obstacles; }
+    const std::vector<VelocityObstacle>& GetVelocityObstacles() const { return _velocityObstacles; }
+
+private:
+    /// Sorts `_obstacles` by their current distance to the agent (ties by id).
+    void SortByDistance();
+
+    int _enabled = 1;
+    VelocityAgent* _agent;  // the owner
+    int _priority;
+    bool _active = true;
+    int _maxVelocityObstacles = kMaxVelocityObstacles;
+    float _range;
+    std::vector<std::pair<float, Obstacle*>> _obstacles;
+    std::vector<VelocityObstacle> _velocityObstacles;
+    float _gatherInterval;
+    float _sinceGather = FLT_MAX;
+    /// Scratch: obstacles from the grid; candidate boundary points of the main choice.
+    std::vector<Obstacle*> _gathered;
+    std::vector<OrloMathLib::Vec3> _candidates;
+    std::vector<float> _splits;
+};
