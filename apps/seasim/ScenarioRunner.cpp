@@ -99,6 +99,22 @@ bool WriteFile(const std::filesystem::path& path, const std::string& content) {
     return static_cast<bool>(out);
 }
 
+/// Makes the output folder and tries a file in it, so that a folder the run could not write into
+/// is reported before the run rather than after it.
+bool PrepareOutputFolder(const std::filesystem::path& folder, std::string& reason) {
+    std::error_code fault;
+    std::filesystem::create_directories(folder, fault);
+    if (fault || !std::filesystem::is_directory(folder)) {
+        reason = fault ? fault.message() : "it is not a folder";
+        return false;
+    }
+    const std::filesystem::path probe = folder / ".seasim-write-check";
+    const bool writable = WriteFile(probe, "");
+    std::filesystem::remove(probe, fault);
+    reason = writable ? "" : "files cannot be written there";
+    return writable;
+}
+
 bool ParseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
@@ -108,10 +124,36 @@ bool ParseNumber(const std::string& text, double& value) {
 }  // namespace
 
 const char* ScenarioRunner::Usage() {
-    return "usage: seasim [SCENE.json] [--out DIR] [--seed N] [--duration S] [--dt S] [--realtime] "
-           "[--quiet]\n"
-           "  Runs a scene (the bundled harbour scene when none is named) and writes trace.jsonl,\n"
-           "  events.jsonl, summary.json and replay.html into DIR (default out/).\n";
+    return "usage: seasim [SCENE.json] [options]\n"
+           "\n"
+           "Runs one scene file of vessels, people and animals driven by the AI module and writes what\n"
+           "happened. Without SCENE.json it runs the bundled scenes/harbour/harbour.json. Scene files\n"
+           "are described in docs/scene-format.md (and scenes/examples/ has one to start from).\n"
+           "\n"
+           "options (each overrides the scene's own \"run\" setting):\n"
+           "  --out DIR       folder for the outputs, made when missing (default out/)\n"
+           "  --seed N        seed of the random generator, 0 ... 4294967295\n"
+           "  --duration S    simulated seconds to run\n"
+           "  --dt S          frame step in seconds, above 0 and at most 1\n"
+           "  --realtime      run on the wall clock (one simulated second per second) instead of\n"
+           "                  the simulated clock, which is reproducible and as fast as the machine\n"
+           "  --quiet         print nothing but errors and failed expectations (no progress line,\n"
+           "                  no summary table)\n"
+           "  -h, --help      this text\n"
+           "\n"
+           "files written into DIR:\n"
+           "  trace.jsonl     one record per moving body per sample: pose, speed, command, goal\n"
+           "  events.jsonl    script results, orders, AI events, goals reached, overlaps, log lines\n"
+           "  summary.json    the figures of the printed summary table\n"
+           "  replay.html     a self-contained replay page: open it in any browser\n"
+           "\n"
+           "exit codes:\n"
+           "  0  the run finished and every expectation of the scene was met\n"
+           "  1  an expectation failed, or the outputs could not be written\n"
+           "  2  the scene file or the command line is faulty (nothing ran)\n"
+           "\n"
+           "Errors name the file, the place in it and what was expected there:\n"
+           "  FILE: where: expected what\n";
 }
 
 std::string ScenarioRunner::DefaultScene() {
@@ -129,11 +171,12 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
         const std::string& argument = arguments[i];
         auto value = [&](const char* what) -> const std::string* {
             if (i + 1 >= arguments.size()) {
-                message = argument + " needs " + what;
+                message = argument + ": expected " + what + " after it";
                 return nullptr;
             }
             return &arguments[++i];
         };
+        auto got = [&](const std::string& text) { return " (got \"" + text + "\")"; };
         double number = 0.0;
         if (argument == "--out") {
             const std::string* dir = value("a folder");
@@ -145,7 +188,8 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
             const std::string* text = value("a number");
             if (!text || !ParseNumber(*text, number) || number < 0.0 || number > 4294967295.0 ||
                 std::floor(number) != number) {
-                message = message.empty() ? "--seed needs an integer from 0 to 4294967295" : message;
+                message = message.empty() ? "--seed: expected an integer from 0 to 4294967295" + got(*text)
+                                          : message;
                 return false;
             }
             options.seed = static_cast<std::uint32_t>(number);
@@ -153,9 +197,10 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
             const std::string* text = value("a number of seconds");
             if (!text || !ParseNumber(*text, number) || number <= 0.0 ||
                 (argument == "--dt" && number > 1.0)) {
-                message = message.empty() ? argument + " needs a number of seconds above 0" +
-                                                (argument == "--dt" ? std::string(" and at most 1") : "")
-                                          : message;
+                message = message.empty()
+                              ? argument + ": expected a number of seconds above 0" +
+                                    (argument == "--dt" ? std::string(" and at most 1") : "") + got(*text)
+                              : message;
                 return false;
             }
             (argument == "--dt" ? options.dt : options.duration) = number;
@@ -167,12 +212,12 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
             message = "help";
             return false;
         } else if (!argument.empty() && argument[0] == '-') {
-            message = "unknown option " + argument;
+            message = argument + ": expected one of the options that seasim --help lists";
             return false;
         } else if (options.scene.empty()) {
             options.scene = argument;
         } else {
-            message = "only one scene file, got " + options.scene + " and " + argument;
+            message = argument + ": expected only one scene file (" + options.scene + " came first)";
             return false;
         }
     }
@@ -218,11 +263,11 @@ int ScenarioRunner::Run(const RunOptions& options) {
         return kExitBadInput;
     }
     const std::filesystem::path outDir(options.outDir);
-    std::error_code fault;
-    std::filesystem::create_directories(outDir, fault);
-    if (fault || !std::filesystem::is_directory(outDir)) {
-        std::fprintf(stderr, "seasim: cannot create the output folder %s\n", options.outDir.c_str());
-        return kExitBadInput;
+    std::string reason;
+    if (!PrepareOutputFolder(outDir, reason)) {
+        std::fprintf(stderr, "%s: --out: expected a folder seasim can make and write into; %s\n",
+                     options.outDir.c_str(), reason.c_str());
+        return kExitExpectationFailed;
     }
 
     RunFigures figures;
@@ -290,17 +335,24 @@ int ScenarioRunner::Run(const RunOptions& options) {
     SummaryReport summary(scene, recorder, journal, figures);
     const std::string replayName =
         scene.name.empty() ? std::filesystem::path(file).stem().string() : scene.name;
-    const bool written = WriteFile(outDir / "trace.jsonl", recorder.TraceText()) &&
-                         WriteFile(outDir / "events.jsonl", journal.ToJsonLines()) &&
-                         WriteFile(outDir / "summary.json", summary.ToJson().dump(2) + "\n") &&
-                         WriteFile(outDir / "replay.html",
-                                   ReplayPage::Html(ReplayPage::Data(replayName, figures.simulatedSeconds,
-                                                                     world, recorder, journal)));
+    std::string unwritten;
+    for (const auto& [name, content] :
+         {std::pair<const char*, std::string>{"trace.jsonl", recorder.TraceText()},
+          {"events.jsonl", journal.ToJsonLines()},
+          {"summary.json", summary.ToJson().dump(2) + "\n"},
+          {"replay.html", ReplayPage::Html(ReplayPage::Data(replayName, figures.simulatedSeconds, world,
+                                                            recorder, journal))}}) {
+        if (unwritten.empty() && !WriteFile(outDir / name, content)) {
+            unwritten = (outDir / name).string();
+        }
+    }
+    const bool written = unwritten.empty();
     if (!options.quiet) {
         std::printf("%s", summary.Table().c_str());
     }
     if (!written) {
-        std::fprintf(stderr, "seasim: could not write the outputs into %s\n", options.outDir.c_str());
+        std::fprintf(stderr, "%s: (file): expected a file seasim can write; writing it failed\n",
+                     unwritten.c_str());
         return kExitExpectationFailed;
     }
     std::map<std::string, std::string> agentNames;
@@ -325,11 +377,15 @@ int ScenarioRunner::Run(const RunOptions& options) {
         }
     }
     const std::vector<std::string> failures = summary.CheckExpectations(agentNames);
+    // The table goes to stdout and failures to stderr: flush so that they read in that order.
+    std::fflush(stdout);
     for (const std::string& failure : failures) {
-        std::fprintf(stderr, "seasim: expectation failed: %s\n", failure.c_str());
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
     }
+    std::fflush(stderr);
     if (!options.quiet) {
-        std::printf("replay: %s\n", (outDir / "replay.html").string().c_str());
+        std::printf("replay: %s (open it in any browser)\n",
+                    std::filesystem::absolute(outDir / "replay.html").lexically_normal().string().c_str());
     }
     return failures.empty() ? kExitDone : kExitExpectationFailed;
 }

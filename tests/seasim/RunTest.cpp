@@ -44,7 +44,12 @@ TEST(Run, WritesTraceEventsSummaryAndReplay) {
     const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
-    EXPECT_NE(result.out.find("replay: out/replay.html"), std::string::npos) << result.out;
+    // The replay page is named once, last, as an absolute path a terminal can open.
+    const std::string replayLine =
+        "replay: " + (folder.Path() / "out/replay.html").string() + " (open it in any browser)\n";
+    EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), replayLine.size())),
+              replayLine);
+    EXPECT_EQ(result.out.find("replay"), result.out.rfind("replay: ")) << result.out;
 
     // Three moving bodies (two ships and the swimmer), sampled at 0, 1, ... 20 s.
     const std::vector<json> trace = JsonLines(ReadFile(folder.Path() / "out/trace.jsonl"));
