@@ -139,6 +139,10 @@ const char* ScenarioRunner::Usage() {
            "                  the simulated clock, which is reproducible and as fast as the machine\n"
            "  --quiet         print nothing but errors and failed expectations (no progress line,\n"
            "                  no summary table)\n"
+           "  --csv-row       print one CSV row of the run's figures last, with the columns\n"
+           "                  scene,seed,exit_code,hull_overlaps,closest_approach_m,goals_reached,\n"
+           "                  speed_up,failed_expectations (scripts/sweep collects these rows)\n"
+           "  --csv-columns   print that column line and stop\n"
            "  -h, --help      this text\n"
            "\n"
            "files written into DIR:\n"
@@ -208,6 +212,10 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
             options.realtime = true;
         } else if (argument == "--quiet") {
             options.quiet = true;
+        } else if (argument == "--csv-row") {
+            options.csvRow = true;
+        } else if (argument == "--csv-columns") {
+            options.csvColumns = true;
         } else if (argument == "--help" || argument == "-h") {
             message = "help";
             return false;
@@ -225,6 +233,10 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
 }
 
 int ScenarioRunner::Run(const RunOptions& options) {
+    if (options.csvColumns) {
+        std::printf("%s\n", SummaryReport::kCsvColumns);
+        return kExitDone;
+    }
     SceneDescription scene;
     SceneError error;
     const std::string file = options.scene.empty() ? DefaultScene() : options.scene;
@@ -387,7 +399,11 @@ int ScenarioRunner::Run(const RunOptions& options) {
         std::printf("replay: %s (open it in any browser)\n",
                     std::filesystem::absolute(outDir / "replay.html").lexically_normal().string().c_str());
     }
-    return failures.empty() ? kExitDone : kExitExpectationFailed;
+    const int exitCode = failures.empty() ? kExitDone : kExitExpectationFailed;
+    if (options.csvRow) {
+        std::printf("%s\n", summary.CsvRow(file, exitCode, static_cast<long>(failures.size())).c_str());
+    }
+    return exitCode;
 }
 
 }  // namespace Seasim

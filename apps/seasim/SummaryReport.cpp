@@ -157,6 +157,29 @@ std::string SummaryReport::Table() const {
     return text;
 }
 
+std::string SummaryReport::CsvRow(const std::string& sceneFile, int exitCode, long failedExpectations) const {
+    // Quoted so that any file name stays one field.
+    std::string scene = "\"";
+    for (const char c : sceneFile) {
+        scene += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    scene += "\"";
+    double closest = -1.0;
+    long goals = 0;
+    for (const TracedBody& body : _recorder.Bodies()) {
+        if (body.isVessel && body.closestGap >= 0.0 && (closest < 0.0 || body.closestGap < closest)) {
+            closest = body.closestGap;
+        }
+        goals += body.goalsReached;
+    }
+    char line[160];
+    std::snprintf(line, sizeof(line), ",%u,%d,%ld,%s,%ld,%.1f,%ld", static_cast<unsigned>(_figures.seed),
+                  exitCode, _recorder.HullOverlaps(), closest < 0.0 ? "" : Format("%.2f", closest).c_str(),
+                  goals, _figures.wallSeconds > 0.0 ? _figures.simulatedSeconds / _figures.wallSeconds : 0.0,
+                  failedExpectations);
+    return scene + line;
+}
+
 std::vector<std::string> SummaryReport::CheckExpectations(
     const std::map<std::string, std::string>& agentNames) const {
     std::vector<std::string> failures;
