@@ -247,6 +247,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
     if (options.seed) {
         scene.run.seed = *options.seed;
     }
+    const double sceneDuration = scene.run.duration;
     if (options.duration) {
         scene.run.duration = *options.duration;
     }
@@ -393,6 +394,11 @@ int ScenarioRunner::Run(const RunOptions& options) {
     std::fflush(stdout);
     for (const std::string& failure : failures) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
+    }
+    if (!failures.empty() && scene.run.duration < sceneDuration) {
+        std::fprintf(stderr,
+                     "%s: the expectations are meant for the scene's own %.0f s; this run was %.0f s\n",
+                     file.c_str(), sceneDuration, scene.run.duration);
     }
     std::fflush(stderr);
     if (!options.quiet) {

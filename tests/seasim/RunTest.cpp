@@ -125,13 +125,36 @@ TEST(Run, HullOverlapsAreCountedAndUnmetExpectationsExitWith1) {
         s["objects"][1]["position"] = {0, 0, 0};
         s["expect"] = {{"hull_overlaps", 0}, {"min_distance", {{"$tanker", 5.0}}}};
     });
-    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out --quiet");
+    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("expect.hull_overlaps: 0 expected, 1 counted"), std::string::npos)
+    EXPECT_NE(result.err.find("scene.json: expect.hull_overlaps: 0 expected, 1 counted"), std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("expect.min_distance.$tanker"), std::string::npos) << result.err;
     const json summary = json::parse(ReadFile(folder.Path() / "out/summary.json"));
     EXPECT_EQ(summary["hull_overlaps"], 1);
+    // At 10 m/s the player's 20 m length crosses the tanker's 12 m beam: the hulls
+    // overlap while the centres are less than 16 m apart, from 8.4 s to 11.6 s.
+    ASSERT_EQ(summary["overlaps"].size(), 1u);
+    const json& overlap = summary["overlaps"][0];
+    EXPECT_EQ(overlap["vessels"], json({"player", "tanker"}));
+    EXPECT_NEAR(overlap["from_s"].get<double>(), 8.4, 0.11);
+    EXPECT_NEAR(overlap["duration_s"].get<double>(), 3.2, 0.21);
+    EXPECT_EQ(overlap["until_the_end"], false);
+    EXPECT_NE(result.out.find("hull overlap player / tanker from 8."), std::string::npos) << result.out;
+
+    // The table's columns line up: each row's closest vessel starts under the "to" heading.
+    std::istringstream table(result.out);
+    std::string line;
+    std::getline(table, line);
+    std::getline(table, line);
+    const std::size_t column = line.find("  to  ") + 2;
+    ASSERT_NE(column, std::string::npos + 2) << line;
+    for (const char* row : {"player ", "tanker "}) {
+        const std::size_t at = result.out.find(std::string("\n") + row);
+        ASSERT_NE(at, std::string::npos) << row;
+        const std::string text = result.out.substr(at + 1, result.out.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(text.substr(column, 6), std::string(row) == "player " ? "tanker" : "player") << text;
+    }
 }
 
 TEST(Run, EveryArrivalCountsAlsoWhenTheGoalIndexStaysPut) {
