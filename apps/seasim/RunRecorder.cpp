@@ -178,6 +178,15 @@ bool RunRecorder::HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh)
     return false;
 }
 
+const TracedBody* RunRecorder::FindBody(const std::string& name) const {
+    for (const TracedBody& body : _bodies) {
+        if (body.name == name) {
+            return &body;
+        }
+    }
+    return nullptr;
+}
+
 long RunRecorder::OffMeshSamples() const {
     long count = 0;
     for (const TracedBody& body : _bodies) {

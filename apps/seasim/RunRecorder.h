@@ -83,6 +83,8 @@ public:
     void Sample(double t);
 
     const std::vector<TracedBody>& Bodies() const { return _bodies; }
+    /// The body of that name, or null.
+    const TracedBody* FindBody(const std::string& name) const;
     long HullOverlaps() const { return _hullOverlaps; }
     /// Every hull overlap in the order they began; one still lasting has a negative end.
     const std::vector<OverlapSpan>& Overlaps() const { return _overlaps; }

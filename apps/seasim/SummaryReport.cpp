@@ -22,15 +22,6 @@ double SailedToPlanned(const TracedBody& body) {
     return body.way.PlannedMetres() > 0.0 ? body.way.SailedMetres() / body.way.PlannedMetres() : 1.0;
 }
 
-const TracedBody* FindBody(const RunRecorder& recorder, const std::string& name) {
-    for (const TracedBody& body : recorder.Bodies()) {
-        if (body.name == name) {
-            return &body;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 SummaryReport::SummaryReport(const SceneDescription& scene, const RunRecorder& recorder,
@@ -229,7 +220,7 @@ std::vector<std::string> SummaryReport::CheckExpectations(
     }
     auto bodyOf = [&](const std::string& variable) -> const TracedBody* {
         const auto it = agentNames.find(variable);
-        return it == agentNames.end() ? nullptr : FindBody(_recorder, it->second);
+        return it == agentNames.end() ? nullptr : _recorder.FindBody(it->second);
     };
     for (const auto& [variable, goals] : expect.goalsReached) {
         const TracedBody* body = bodyOf(variable);

@@ -142,6 +142,20 @@ TEST(Run, HullOverlapsAreCountedAndUnmetExpectationsExitWith1) {
     EXPECT_EQ(overlap["until_the_end"], false);
     EXPECT_NE(result.out.find("hull overlap player / tanker from 8."), std::string::npos) << result.out;
 
+    // The replay page rings the pair for the whole overlap and plots their distance, closest at 0.
+    const std::string page = ReadFile(folder.Path() / "out/replay.html");
+    const std::string open = "<script id=\"data\" type=\"application/json\">";
+    const std::size_t start = page.find(open) + open.size();
+    const json data = json::parse(page.substr(start, page.find("</script>", start) - start));
+    ASSERT_EQ(data["overlaps"].size(), 1u);
+    EXPECT_EQ(data["overlaps"][0]["from"], overlap["from_s"]);
+    EXPECT_EQ(data["overlaps"][0]["to"], overlap["to_s"]);
+    ASSERT_GE(data["pairs"].size(), 1u);
+    EXPECT_EQ(data["pairs"][0]["vessels"], json({"player", "tanker"}));
+    EXPECT_EQ(data["pairs"][0]["gaps"].size(), 21u) << "one distance per trace sample";
+    EXPECT_EQ(data["pairs"][0]["closest"][1], 0.0);
+    EXPECT_EQ(data["pairs"][0]["closest"][0], 9.0) << "the first sample inside the overlap";
+
     // The table's columns line up: each row's closest vessel starts under the "to" heading.
     std::istringstream table(result.out);
     std::string line;
