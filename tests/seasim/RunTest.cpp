@@ -107,8 +107,8 @@ TEST(Run, FailingScriptStepsAreReportedAndTheRunGoesOn) {
     WriteScene(folder, [](json& s) { std::swap(s["script"][1], s["script"][3]); });
     const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out --quiet");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.err.find("script[1]: \"agent :: add\""), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("returned 1"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.rfind("scene.json: script[1]: expected \"agent :: add\" {", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("to answer 0; it returned 1\n"), std::string::npos) << result.err;
     bool recorded = false;
     for (const json& event : JsonLines(ReadFile(folder.Path() / "out/events.jsonl"))) {
         recorded =
