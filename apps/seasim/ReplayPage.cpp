@@ -37,9 +37,9 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   #tip { position: absolute; pointer-events: none; background: rgba(255,255,240,0.95); border: 1px solid #886;
          padding: 4px 6px; white-space: pre; display: none; font: 12px monospace; }
   /* The legend sits between the map and the plots, so it never hides a body. */
-  #legend { position: absolute; left: 0; right: 0; bottom: 250px; height: 24px; box-sizing: border-box; padding: 3px 8px;
-            background: #f6f3ec; border-top: 1px solid #998; font-size: 12px; white-space: nowrap; overflow: hidden;
-            display: flex; gap: 14px; align-items: center; }
+  #legend { position: absolute; left: 0; right: 0; bottom: 250px; box-sizing: border-box; padding: 3px 8px;
+            background: #f6f3ec; border-top: 1px solid #998; font-size: 12px; white-space: nowrap;
+            display: flex; flex-wrap: wrap; column-gap: 14px; row-gap: 2px; align-items: center; }
   #legend svg { vertical-align: middle; margin-right: 4px; }
   #legend .hint { color: #556; font-size: 11px; margin-left: auto; }
 </style>
@@ -110,6 +110,8 @@ function fit() {
   if (zoom > 0 && isFinite(zoom)) view.scale *= zoom;
 }
 function resize() {
+  // The map takes what the legend (one or more lines), the plots and the bar leave.
+  canvas.style.height = Math.max(120, window.innerHeight - 250 - document.getElementById("legend").offsetHeight) + "px";
   canvas.width = canvas.clientWidth || 1280; canvas.height = canvas.clientHeight || 550;
   for (const c of plotCanvases) { c.width = c.clientWidth || 600; c.height = c.clientHeight || 200; }
 }
@@ -275,10 +277,10 @@ function pairTimes(pair) {
   return a ? a.samples.map(s => s[0]) : [];
 }
 const plots = [
-  { canvas: plotCanvases[0], title: "speed over time, m/s", unit: "m/s", empty: "no vessels",
+  { canvas: plotCanvases[0], title: "speed, m/s", unit: "m/s", empty: "no vessels",
     series: vesselBodies.map(b => ({ name: b.name, colour: colourOf[b.name], points: b.samples.map(s => [s[0], s[4]]) })),
     marks: [] },
-  { canvas: plotCanvases[1], title: "distance between hulls over time, m (dot: closest approach; thick: encounter pair)", unit: "m",
+  { canvas: plotCanvases[1], title: "distance between hulls, m (dot: closest approach; thick: encounter pair)", unit: "m",
     empty: "no pair of vessels",
     series: data.pairs.map((pair, i) => {
       const times = pairTimes(pair);
