@@ -481,9 +481,12 @@ int ChannelScript::RunStep(const BoundStep& bound) {
     }
     record["code"] = code;
     if (code != 0) {
-        std::fprintf(stderr, "seasim: %s: %s %s returned %d\n", step.jsonPath.c_str(),
-                     step.kind == StepKind::Import ? ("import into " + step.importTarget).c_str()
+        // The run goes on; the line still reads "FILE: where: what was expected".
+        std::fprintf(stderr, "%s: %s: expected %s%s%s to answer 0; it returned %d\n", _file.c_str(),
+                     step.jsonPath.c_str(),
+                     step.kind == StepKind::Import ? ("the import into " + step.importTarget).c_str()
                                                    : ("\"" + step.command + "\"").c_str(),
+                     step.kind == StepKind::Import ? "" : " ",
                      step.kind == StepKind::Import ? "" : step.links.dump().c_str(), code);
     }
     _journal.Add(std::move(record));

@@ -53,6 +53,15 @@ HullBox HullBox::Of(const Core::StaticMeshEntity& entity) {
                     corner(box.min.x, box.max.z)});
 }
 
+HullBox HullBox::At(double x, double z, double yaw, double length, double width) {
+    const Point facing{-std::sin(yaw) * length / 2, std::cos(yaw) * length / 2};
+    const Point side{std::cos(yaw) * width / 2, std::sin(yaw) * width / 2};
+    auto corner = [&](double across, double along) -> Point {
+        return {x + side[0] * across + facing[0] * along, z + side[1] * across + facing[1] * along};
+    };
+    return HullBox({corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)});
+}
+
 bool HullBox::Overlaps(const HullBox& other) const {
     for (const HullBox* box : {this, &other}) {
         for (std::size_t i = 0; i < 2; ++i) {

@@ -18,6 +18,8 @@ public:
     explicit HullBox(const std::array<Point, 4>& corners) : _corners(corners) {}
     /// The entity's own box (x across, z along its facing) placed at its current pose.
     static HullBox Of(const Core::StaticMeshEntity& entity);
+    /// A box centred on (x, z) with an object's yaw: length along its facing (−sin yaw, cos yaw).
+    static HullBox At(double x, double z, double yaw, double length, double width);
 
     const std::array<Point, 4>& Corners() const { return _corners; }
     /// True when the two rectangles share area (touching edges do not count).

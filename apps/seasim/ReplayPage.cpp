@@ -1,10 +1,14 @@
 #include "ReplayPage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 
 #include "AnimalReplay.h"
 #include "Core/NavMesh.h"
 #include "EventJournal.h"
+#include "HullBox.h"
 #include "JsonNumbers.h"
 #include "RunRecorder.h"
 #include "SceneWorld.h"
@@ -24,23 +28,41 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
 <title>replay loading</title>
 <style>
   html, body { margin: 0; height: 100%; background: #c9c0a8; font: 13px sans-serif; overflow: hidden; }
-  #view { position: absolute; left: 0; top: 0; width: 100%; height: 100%; cursor: grab; }
-  #bar { position: absolute; left: 0; right: 0; bottom: 0; padding: 6px 10px; background: rgba(20,30,40,0.85);
-         color: #eee; display: flex; gap: 10px; align-items: center; }
+  #view { position: absolute; left: 0; top: 0; width: 100%; height: calc(100% - 274px); cursor: grab; }
+  #plots { position: absolute; left: 0; right: 0; bottom: 38px; height: 212px; display: flex; gap: 6px;
+           background: #f6f3ec; border-top: 1px solid #998; box-sizing: border-box; padding: 4px 6px; }
+  #plots canvas { flex: 1; min-width: 0; height: 100%; background: #fff; border: 1px solid #ddd; cursor: crosshair; }
+  #bar { position: absolute; left: 0; right: 0; bottom: 0; height: 38px; box-sizing: border-box; padding: 6px 10px;
+         background: rgba(20,30,40,0.92); color: #eee; display: flex; gap: 10px; align-items: center; }
   #bar input[type=range] { flex: 1; }
   #bar button, #bar select { background: #334; color: #eee; border: 1px solid #667; padding: 2px 8px; }
   #title { position: absolute; left: 10px; top: 8px; color: #123; font-weight: bold; text-shadow: 0 0 3px #fff; }
   #tip { position: absolute; pointer-events: none; background: rgba(255,255,240,0.95); border: 1px solid #886;
          padding: 4px 6px; white-space: pre; display: none; font: 12px monospace; }
-  #legend { position: absolute; right: 10px; top: 8px; background: rgba(255,255,255,0.8); padding: 4px 8px;
-            font-size: 12px; }
+  /* The legend sits between the map and the plots, so it never hides a body. */
+  #legend { position: absolute; left: 0; right: 0; bottom: 250px; box-sizing: border-box; padding: 3px 8px;
+            background: #f6f3ec; border-top: 1px solid #998; font-size: 12px; white-space: nowrap;
+            display: flex; flex-wrap: wrap; column-gap: 14px; row-gap: 2px; align-items: center; }
+  #legend svg { vertical-align: middle; margin-right: 4px; }
+  #legend .hint { color: #556; font-size: 11px; margin-left: auto; }
 </style>
 </head>
 <body>
 <canvas id="view"></canvas>
 <div id="title"></div>
-<div id="legend">port <span style="color:#c00">&#9632;</span> left &middot; starboard <span style="color:#080">&#9632;</span> right &middot; drag to pan, wheel to zoom</div>
+<div id="legend">
+  <span><svg width="26" height="12"><path d="M2 2h16l6 4-6 4H2z" fill="#f4f4f4" stroke="#124"/><rect x="15" y="2.5" width="3" height="2" fill="#c00"/><rect x="15" y="7.5" width="3" height="2" fill="#080"/></svg>AI vessel: port light red, starboard green</span>
+  <span><svg width="26" height="12"><path d="M2 2h16l6 4-6 4H2z" fill="#f4f4f4" stroke="#a40"/></svg>moved by its track</span>
+  <span><svg width="22" height="12"><line x1="1" y1="6" x2="21" y2="6" stroke="rgba(10,40,120,0.7)" stroke-width="2"/></svg>sailed so far</span>
+  <span><svg width="22" height="12"><line x1="1" y1="6" x2="21" y2="6" stroke="rgba(30,50,90,0.3)" stroke-width="2"/></svg>whole route</span>
+  <span><svg width="22" height="12"><line x1="1" y1="6" x2="21" y2="6" stroke="rgba(220,120,0,0.9)" stroke-dasharray="5 3"/></svg>encounter pair</span>
+  <span><svg width="16" height="14"><circle cx="8" cy="7" r="6" fill="none" stroke="#d00" stroke-width="2"/></svg>hulls overlapping</span>
+  <span><svg width="12" height="12"><rect x="2" y="2" width="8" height="8" fill="#e65" stroke="#444"/></svg>buoy</span>
+  <span><svg width="18" height="12"><rect x="2" y="1" width="14" height="10" fill="#eef" stroke="#444"/></svg>entity</span>
+  <span class="hint">true-size hulls, markers when small &middot; drag, wheel, hover &middot; ?t= ?zoom= ?follow=</span>
+</div>
 <div id="tip"></div>
+<div id="plots"><canvas id="speedPlot"></canvas><canvas id="pairPlot"></canvas></div>
 <div id="bar">
   <button id="play">play</button>
   <select id="speed"><option>1</option><option>5</option><option selected>20</option><option>60</option><option>200</option></select>
@@ -56,10 +78,14 @@ const ctx = canvas.getContext("2d");
 const slider = document.getElementById("time");
 const clock = document.getElementById("clock");
 const tip = document.getElementById("tip");
+const plotCanvases = [document.getElementById("speedPlot"), document.getElementById("pairPlot")];
 document.getElementById("title").textContent = data.scene;
 const duration = Math.max(data.duration, 1e-6);
 let now = 0, playing = false, lastFrame = null;
 const view = { scale: 1, cx: 0, cz: 0 };
+const params = new URLSearchParams(location.search);
+// ?follow=NAME keeps that body in the middle of the map.
+const followed = data.bodies.find(b => b.name === params.get("follow")) || null;
 let meshLayer = null, meshKey = "";
 // Pedestrians of the crowd mains: samples [t, x, z, heading, radius, state, speed, animation].
 const npcs = data.npcs || [];
@@ -69,22 +95,33 @@ const npcStates = ["Start", "PathFind", "MoveThroughRegion", "MoveToGoal", "Reac
 function toScreen(x, z) { return [canvas.width / 2 + (x - view.cx) * view.scale, canvas.height / 2 - (z - view.cz) * view.scale]; }
 function toWorld(sx, sy) { return [view.cx + (sx - canvas.width / 2) / view.scale, view.cz - (sy - canvas.height / 2) / view.scale]; }
 
+// The view fits what moves and what is placed (the mesh only when there is nothing else), at least
+// 200 m across, so a small scene on a large mesh is not a speck.
 function bounds() {
   let minX = Infinity, maxX = -Infinity, minZ = Infinity, maxZ = -Infinity;
-  const take = (x, z) => { minX = Math.min(minX, x); maxX = Math.max(maxX, x); minZ = Math.min(minZ, z); maxZ = Math.max(maxZ, z); };
-  for (const v of data.mesh.vertices) take(v[0], v[1]);
-  for (const b of data.bodies) for (const s of b.samples) take(s[1], s[2]);
-  for (const o of data.statics) take(o.x, o.z);
-  for (const n of npcs) if (n.samples.length) take(n.samples[0][1], n.samples[0][2]);
+  const take = (x, z, r) => { minX = Math.min(minX, x - r); maxX = Math.max(maxX, x + r); minZ = Math.min(minZ, z - r); maxZ = Math.max(maxZ, z + r); };
+  for (const b of data.bodies) for (const s of b.samples) take(s[1], s[2], Math.max(b.length, b.width) / 2);
+  for (const o of data.statics) take(o.x, o.z, Math.max(o.length, o.width) / 2);
+  for (const n of npcs) if (n.samples.length) take(n.samples[0][1], n.samples[0][2], 1);
+  if (!isFinite(minX)) for (const v of data.mesh.vertices) take(v[0], v[1], 0);
   if (!isFinite(minX)) { minX = -100; maxX = 100; minZ = -100; maxZ = 100; }
+  const grow = (lo, hi) => { const pad = Math.max(0, 200 - (hi - lo)) / 2; return [lo - pad, hi + pad]; };
+  [minX, maxX] = grow(minX, maxX); [minZ, maxZ] = grow(minZ, maxZ);
   return [minX, maxX, minZ, maxZ];
 }
 function fit() {
   const [minX, maxX, minZ, maxZ] = bounds();
   view.cx = (minX + maxX) / 2; view.cz = (minZ + maxZ) / 2;
-  view.scale = 0.92 * Math.min(canvas.width / Math.max(maxX - minX, 1), (canvas.height - 40) / Math.max(maxZ - minZ, 1));
+  view.scale = 0.92 * Math.min(canvas.width / Math.max(maxX - minX, 1), (canvas.height - 20) / Math.max(maxZ - minZ, 1));
+  const zoom = Number(params.get("zoom"));
+  if (zoom > 0 && isFinite(zoom)) view.scale *= zoom;
 }
-function resize() { canvas.width = window.innerWidth || 1280; canvas.height = window.innerHeight || 800; }
+function resize() {
+  // The map takes what the legend (one or more lines), the plots and the bar leave.
+  canvas.style.height = Math.max(120, window.innerHeight - 250 - document.getElementById("legend").offsetHeight) + "px";
+  canvas.width = canvas.clientWidth || 1280; canvas.height = canvas.clientHeight || 550;
+  for (const c of plotCanvases) { c.width = c.clientWidth || 600; c.height = c.clientHeight || 200; }
+}
 
 function drawMesh() {
   const key = [canvas.width, canvas.height, view.scale, view.cx, view.cz].join(",");
@@ -130,11 +167,50 @@ function fillOutline(points, fill, stroke) {
 }
 @ANIMAL_SCRIPT@
 const kindColour = { vessel: "#f4f4f4", person: "#ffcc33", whale: "#335", gull: "#fff", object: "#ddd" };
+// A vessel is drawn at its real size, but never shorter than this many pixels: far out it becomes
+// a marker that still shows its heading.
+const kMarkerPixels = 14;
+function readableSize(length, width, minPixels) {
+  const least = minPixels / view.scale;
+  if (length >= least) return [length, Math.max(width, 3 / view.scale)];
+  return [least, Math.max(width * least / Math.max(length, 1e-6), 6 / view.scale)];
+}
+// A label wish: the text, where its body is on the screen and how big the body is drawn there.
+function labelAt(text, x, z, size, weight, style) {
+  const [sx, sy] = toScreen(x, z);
+  return { text, sx, sy, r: Math.max(3, Math.max(size[0], size[1]) * view.scale / 2), weight, style };
+}
+// Labels go next to their bodies where they overlap neither another label nor another body; a label
+// with no free place is left out (hovering the body still names it). Drawn last, above every hull.
+function placeLabels(labels) {
+  ctx.font = "11px sans-serif";
+  const hits = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  for (const l of labels) l.box = { x: l.sx - l.r, y: l.sy - l.r, w: 2 * l.r, h: 2 * l.r };
+  const taken = [];
+  for (const l of [...labels].sort((a, b) => b.weight - a.weight)) {
+    ctx.font = l.style === "fixed" ? "italic 11px sans-serif" : "11px sans-serif";
+    const w = ctx.measureText(l.text).width + 4, h = 13, g = Math.min(l.r, 40) + 2;
+    const spots = [[g, -g - h + 4], [g, g - 4], [-g - w, -g - h + 4], [-g - w, g - 4], [-w / 2, -g - h], [-w / 2, g], [g, -h / 2], [-g - w, -h / 2]];
+    for (const [dx, dy] of spots) {
+      const box = { x: l.sx + dx, y: l.sy + dy, w, h };
+      if (box.x < 0 || box.y < 0 || box.x + w > canvas.width || box.y + h > canvas.height) continue;
+      if (taken.some(t => hits(t, box)) || labels.some(o => o !== l && hits(o.box, box))) continue;
+      taken.push(box);
+      ctx.lineWidth = 3; ctx.strokeStyle = "rgba(255,255,255,0.85)"; ctx.strokeText(l.text, box.x + 2, box.y + h - 3);
+      ctx.fillStyle = l.style === "fixed" ? "#543" : "#123"; ctx.fillText(l.text, box.x + 2, box.y + h - 3);
+      break;
+    }
+  }
+}
 
 function draw() {
+  if (followed) { const p = poseAt(followed, now); if (p) { view.cx = p.x; view.cz = p.z; } }
   drawMesh();
+  const labels = [];
   for (const o of data.statics) {
-    fillOutline(hullOutline(o.x, o.z, o.yaw, o.length, o.width, false), o.kind === "buoy" ? "#e65" : "#eef", "#444");
+    const size = readableSize(o.length, o.width, 6);
+    fillOutline(hullOutline(o.x, o.z, o.yaw, size[0], size[1], false), o.kind === "buoy" ? "#e65" : "#eef", "#444");
+    labels.push(labelAt(o.name, o.x, o.z, size, 1, "fixed"));
   }
   // Tracks: the whole route faint, the part sailed so far stronger.
   for (const b of data.bodies) {
@@ -168,31 +244,151 @@ function draw() {
     const p = poseAt(b, now);
     if (!p) continue;
     if (isAnimal(b)) { drawAnimal(b, p); continue; }
-    const outline = hullOutline(p.x, p.z, p.yaw, b.length || 3, b.width || 3, b.kind === "vessel");
+    const size = readableSize(b.length || 3, b.width || 3, b.kind === "vessel" ? kMarkerPixels : 6);
+    const outline = hullOutline(p.x, p.z, p.yaw, size[0], size[1], b.kind === "vessel");
     fillOutline(outline, kindColour[b.kind] || "#ddd", b.agent ? "#124" : "#a40");
     if (b.kind === "vessel") {
-      // Side lights: port red on the left of the bow, starboard green on the right.
+      // Side lights: port red on the left of the bow, starboard green on the right, sized with the hull.
       const fx = -Math.sin(p.yaw), fz = Math.cos(p.yaw), rx = Math.cos(p.yaw), rz = Math.sin(p.yaw);
-      const w = Math.max(b.width, 1) / 2, l = Math.max(b.length, 1) * 0.25;
+      const w = size[1] / 2, l = size[0] * 0.25, light = Math.max(1.5, Math.min(5, size[1] * view.scale * 0.28));
       for (const [side, colour] of [[-1, "#c00"], [1, "#080"]]) {
-        const [sx, sy] = toScreen(p.x + rx * side * w * 0.8 + fx * l, p.z + rz * side * w * 0.8 + fz * l);
-        ctx.fillStyle = colour; ctx.fillRect(sx - 2, sy - 2, 4, 4);
+        const [sx, sy] = toScreen(p.x + rx * side * w * 0.7 + fx * l, p.z + rz * side * w * 0.7 + fz * l);
+        ctx.fillStyle = colour; ctx.fillRect(sx - light / 2, sy - light / 2, light, light);
       }
     }
-    const [sx, sy] = toScreen(p.x, p.z);
-    ctx.fillStyle = "#123"; ctx.font = "11px sans-serif"; ctx.fillText(b.name, sx + 6, sy - 6);
+    labels.push(labelAt(b.name, p.x, p.z, size, b.agent ? 3 : 2));
   }
   drawNpcs();
+  // Overlapping hulls are ringed for as long as they overlap.
   for (const o of data.overlaps) {
-    if (Math.abs(o.t - now) > 5) continue;
-    const a = data.bodies.find(b => b.name === o.agents[0]);
-    const p = a && poseAt(a, now);
-    if (!p) continue;
-    const [sx, sy] = toScreen(p.x, p.z);
-    ctx.strokeStyle = "#d00"; ctx.lineWidth = 2; ctx.beginPath(); ctx.arc(sx, sy, 14, 0, 2 * Math.PI); ctx.stroke();
+    if (now < o.from || now > o.to) continue;
+    const [a, b] = o.agents.map(name => data.bodies.find(body => body.name === name));
+    const pa = a && poseAt(a, now), pb = b && poseAt(b, now);
+    if (!pa || !pb) continue;
+    const [sx, sy] = toScreen((pa.x + pb.x) / 2, (pa.z + pb.z) / 2);
+    const r = Math.max(14, (Math.hypot(pa.x - pb.x, pa.z - pb.z) / 2 + Math.max(a.length, b.length) / 2) * view.scale + 4);
+    ctx.strokeStyle = "#d00"; ctx.lineWidth = 2; ctx.beginPath(); ctx.arc(sx, sy, r, 0, 2 * Math.PI); ctx.stroke();
   }
+  placeLabels(labels);
   clock.textContent = now.toFixed(1) + " / " + duration.toFixed(1) + " s";
   slider.value = String(Math.round(1000 * now / duration));
+  drawPlots();
+}
+
+// Plots under the map: speed over time per vessel and hull-to-hull distance over time per pair
+// (encounter pairs, pairs that overlapped, each vessel's closest), with the closest approach marked.
+// The time cursor follows the slider; clicking or dragging in a plot moves the time.
+const palette = ["#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf", "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22"];
+const vesselBodies = data.bodies.filter(b => b.kind === "vessel" && b.samples.length > 1);
+const colourOf = {};
+vesselBodies.forEach((b, i) => { colourOf[b.name] = palette[i % palette.length]; });
+function pairTimes(pair) {
+  const a = data.bodies.find(b => b.name === pair.vessels[0]);
+  return a ? a.samples.map(s => s[0]) : [];
+}
+const plots = [
+  { canvas: plotCanvases[0], title: "speed, m/s", unit: "m/s", empty: "no vessels",
+    series: vesselBodies.map(b => ({ name: b.name, colour: colourOf[b.name], points: b.samples.map(s => [s[0], s[4]]) })),
+    marks: [] },
+  { canvas: plotCanvases[1], title: "distance between hulls, m (dot: closest approach; thick: encounter pair)", unit: "m",
+    empty: "no pair of vessels",
+    series: data.pairs.map((pair, i) => {
+      const times = pairTimes(pair);
+      return { name: pair.vessels.join(" / ") + (pair.encounter ? " (encounter)" : ""),
+               colour: palette[i % palette.length], thick: pair.encounter,
+               points: pair.gaps.map((g, k) => [times[k], g]).filter(p => p[0] !== undefined) };
+    }),
+    marks: data.pairs.map((pair, i) => ({ t: pair.closest[0], v: pair.closest[1], colour: palette[i % palette.length],
+                                          text: pair.vessels.join(" / ") + " " + pair.closest[1].toFixed(1) + " m" })) },
+];
+const plotMargin = { left: 44, right: 10, top: 18, bottom: 20 };
+function plotFrame(plot) {
+  const c = plot.canvas, m = plotMargin;
+  return { x0: m.left, x1: c.width - m.right, y0: c.height - m.bottom, y1: m.top };
+}
+function plotRange(plot) {
+  let top = 0;
+  for (const s of plot.series) for (const p of s.points) top = Math.max(top, p[1]);
+  if (plot.marks.length) {
+    // Distances far beyond the closest approaches would flatten what matters: cap the axis.
+    const nearest = Math.max(...plot.marks.map(m => m.v));
+    top = Math.min(top, Math.max(100, nearest * 4));
+  }
+  return top > 0 ? top * 1.08 : 1;
+}
+function niceStep(span, count) {
+  const raw = span / count, power = Math.pow(10, Math.floor(Math.log10(raw)));
+  return [1, 2, 5, 10].map(k => k * power).find(s => s >= raw) || raw;
+}
+function renderPlot(plot) {
+  const c = plot.canvas, f = plotFrame(plot), top = plotRange(plot);
+  plot.layer = document.createElement("canvas"); plot.layer.width = c.width; plot.layer.height = c.height;
+  plot.key = c.width + "x" + c.height; plot.top = top;
+  const g = plot.layer.getContext("2d");
+  const X = t => f.x0 + (f.x1 - f.x0) * t / duration, Y = v => f.y0 - (f.y0 - f.y1) * Math.min(v, top) / top;
+  g.fillStyle = "#fff"; g.fillRect(0, 0, c.width, c.height);
+  g.font = "11px sans-serif"; g.fillStyle = "#333"; g.fillText(plot.title, f.x0, 12);
+  g.strokeStyle = "#e3e3e3"; g.fillStyle = "#555"; g.lineWidth = 1;
+  const yStep = niceStep(top, 4);
+  for (let v = 0; v <= top; v += yStep) {
+    g.beginPath(); g.moveTo(f.x0, Y(v)); g.lineTo(f.x1, Y(v)); g.stroke();
+    g.textAlign = "right"; g.fillText(String(+v.toFixed(2)), f.x0 - 4, Y(v) + 4);
+  }
+  const tStep = niceStep(duration, 8);
+  g.textAlign = "center";
+  for (let t = 0; t <= duration + 1e-9; t += tStep) g.fillText(String(+t.toFixed(1)) + (t === 0 ? " s" : ""), X(t), f.y0 + 14);
+  g.textAlign = "left";
+  g.strokeStyle = "#888"; g.beginPath(); g.moveTo(f.x0, f.y1); g.lineTo(f.x0, f.y0); g.lineTo(f.x1, f.y0); g.stroke();
+  if (!plot.series.length) { g.fillStyle = "#777"; g.fillText(plot.empty, (f.x0 + f.x1) / 2 - 30, (f.y0 + f.y1) / 2); return; }
+  g.save(); g.beginPath(); g.rect(f.x0, f.y1 - 2, f.x1 - f.x0, f.y0 - f.y1 + 2); g.clip();
+  for (const s of plot.series) {
+    const thick = s.thick || (followed && s.name.split(" ").includes(followed.name));
+    g.strokeStyle = s.colour; g.lineWidth = thick ? 2.5 : 1.2;
+    g.beginPath();
+    s.points.forEach(([t, v], i) => { if (i) g.lineTo(X(t), Y(v)); else g.moveTo(X(t), Y(v)); });
+    g.stroke();
+  }
+  g.restore();
+  // The closest approaches, nearest first; the few nearest are named.
+  [...plot.marks].sort((a, b) => a.v - b.v).forEach((m, i) => {
+    g.fillStyle = m.colour; g.beginPath(); g.arc(X(m.t), Y(m.v), 3.5, 0, 2 * Math.PI); g.fill();
+    if (i < 4) { g.fillStyle = "#222"; g.fillText(m.text, Math.min(X(m.t) + 5, f.x1 - g.measureText(m.text).width), Y(m.v) - 5 - i * 11); }
+  });
+}
+function drawPlots() {
+  for (const plot of plots) {
+    const c = plot.canvas, pc = c.getContext("2d");
+    if (!plot.layer || plot.key !== c.width + "x" + c.height) renderPlot(plot);
+    pc.drawImage(plot.layer, 0, 0);
+    const f = plotFrame(plot), x = f.x0 + (f.x1 - f.x0) * now / duration;
+    pc.strokeStyle = "#c22"; pc.lineWidth = 1.5; pc.beginPath(); pc.moveTo(x, f.y1 - 4); pc.lineTo(x, f.y0); pc.stroke();
+  }
+}
+function plotTime(plot, ev) {
+  const r = plot.canvas.getBoundingClientRect(), f = plotFrame(plot);
+  return Math.max(0, Math.min(duration, (ev.clientX - r.left - f.x0) / (f.x1 - f.x0) * duration));
+}
+for (const plot of plots) {
+  let dragging = false;
+  const seek = ev => { now = plotTime(plot, ev); draw(); };
+  plot.canvas.addEventListener("mousedown", ev => { dragging = true; seek(ev); });
+  window.addEventListener("mouseup", () => { dragging = false; });
+  plot.canvas.addEventListener("mouseleave", () => { tip.style.display = "none"; });
+  plot.canvas.addEventListener("mousemove", ev => {
+    if (dragging) seek(ev);
+    // Names the line nearest to the pointer at that time.
+    const t = plotTime(plot, ev), r = plot.canvas.getBoundingClientRect(), f = plotFrame(plot);
+    const value = (f.y0 - (ev.clientY - r.top)) / (f.y0 - f.y1) * plot.top;
+    let best = null, bestDistance = Infinity;
+    for (const s of plot.series) {
+      const p = s.points.reduce((a, b) => Math.abs(b[0] - t) < Math.abs(a[0] - t) ? b : a, s.points[0]);
+      if (p && Math.abs(p[1] - value) < bestDistance) { best = [s, p]; bestDistance = Math.abs(p[1] - value); }
+    }
+    if (!best) { tip.style.display = "none"; return; }
+    tip.textContent = best[0].name + "\n" + best[1][1].toFixed(2) + " " + plot.unit + " at " + best[1][0].toFixed(1) + " s";
+    tip.style.left = Math.min(ev.clientX + 14, window.innerWidth - 220) + "px"; tip.style.top = (ev.clientY - 40) + "px";
+    tip.style.display = "block";
+  });
 }
 
 // Pedestrian at time t: the sample before t, moved toward the next one (null before the first).
@@ -280,13 +476,90 @@ function step(stamp) {
 window.addEventListener("resize", () => { resize(); draw(); });
 
 resize(); fit();
-now = Math.min(duration, Number(new URLSearchParams(location.search).get("t") || duration / 2));
+// Opens at the start, or at ?t=SECONDS.
+now = Math.max(0, Math.min(duration, Number(params.get("t")) || 0));
 draw();
+// Markers for checks: the plots drew their lines, and the page is ready.
+document.body.dataset.speedLines = String(plots[0].series.length);
+document.body.dataset.pairLines = String(plots[1].series.length);
 document.title = "replay ready: " + (data.bodies.length + npcs.length) + " agents, " + Math.round(duration) + " s";
 </script>
 </body>
 </html>
 )PAGE";
+
+/// Pairs worth a distance plot: every encounter pair and every pair whose hulls overlapped, then
+/// the pairs of each vessel's closest approach, nearest first; at most this many.
+constexpr std::size_t kMostPlottedPairs = 16;
+
+/// Hull-to-hull gap of two vessels at each trace sample (both are sampled at the same times).
+nlohmann::json PairGaps(const TracedBody& a, const TracedBody& b, double& closestGap, double& closestAt) {
+    nlohmann::json gaps = nlohmann::json::array();
+    closestGap = -1.0;
+    const std::size_t count = std::min(a.samples.size(), b.samples.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const BodySample& s = a.samples[i];
+        const BodySample& o = b.samples[i];
+        const double gap = HullBox::At(s.x, s.z, s.yaw, a.length, a.width)
+                               .Gap(HullBox::At(o.x, o.z, o.yaw, b.length, b.width));
+        gaps.push_back(std::round(gap * 100.0) / 100.0);
+        if (closestGap < 0.0 || gap < closestGap) {
+            closestGap = gap;
+            closestAt = s.t;
+        }
+    }
+    return gaps;
+}
+
+nlohmann::json PlottedPairs(const RunRecorder& recorder, const EventJournal& journal) {
+    using Pair = std::pair<std::string, std::string>;
+    auto ordered = [](const std::string& a, const std::string& b) { return a < b ? Pair{a, b} : Pair{b, a}; };
+    std::set<Pair> encounterPairs;
+    std::vector<Pair> chosen;
+    auto choose = [&](const Pair& pair) {
+        if (std::find(chosen.begin(), chosen.end(), pair) == chosen.end()) {
+            chosen.push_back(pair);
+        }
+    };
+    for (const EventJournal::Record& record : journal.Records()) {
+        if (record["type"] == "encounter" && record["agents"].size() == 2) {
+            const Pair pair = ordered(record["agents"][0], record["agents"][1]);
+            encounterPairs.insert(pair);
+            choose(pair);
+        }
+    }
+    for (const OverlapSpan& span : recorder.Overlaps()) {
+        choose(ordered(span.first, span.second));
+    }
+    std::vector<const TracedBody*> nearest;
+    for (const TracedBody& body : recorder.Bodies()) {
+        if (body.isVessel && body.closestGap >= 0.0) {
+            nearest.push_back(&body);
+        }
+    }
+    std::stable_sort(nearest.begin(), nearest.end(),
+                     [](const TracedBody* a, const TracedBody* b) { return a->closestGap < b->closestGap; });
+    for (const TracedBody* body : nearest) {
+        choose(ordered(body->name, body->closestTo));
+    }
+    nlohmann::json pairs = nlohmann::json::array();
+    for (const Pair& pair : chosen) {
+        const TracedBody* a = recorder.FindBody(pair.first);
+        const TracedBody* b = recorder.FindBody(pair.second);
+        if (!a || !b || pairs.size() >= kMostPlottedPairs) {
+            continue;
+        }
+        double closestGap = 0.0;
+        double closestAt = 0.0;
+        nlohmann::json gaps = PairGaps(*a, *b, closestGap, closestAt);
+        pairs.push_back(
+            {{"vessels", {pair.first, pair.second}},
+             {"encounter", encounterPairs.count(pair) > 0},
+             {"gaps", std::move(gaps)},
+             {"closest", {JsonNumbers::Time(closestAt), std::round(closestGap * 100.0) / 100.0}}});
+    }
+    return pairs;
+}
 
 }  // namespace
 
@@ -366,16 +639,21 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
     data["bodies"] = bodies;
 
     nlohmann::json encounters = nlohmann::json::array();
-    nlohmann::json overlaps = nlohmann::json::array();
     for (const EventJournal::Record& record : journal.Records()) {
         if (record["type"] == "encounter") {
             encounters.push_back(nlohmann::json::parse(record.dump()));
-        } else if (record["type"] == "hull_overlap") {
-            overlaps.push_back(nlohmann::json::parse(record.dump()));
         }
     }
     data["encounters"] = encounters;
+    // Each overlap from when the hulls met to when they parted (the end of the run if they did not).
+    nlohmann::json overlaps = nlohmann::json::array();
+    for (const OverlapSpan& span : recorder.Overlaps()) {
+        overlaps.push_back({{"agents", {span.first, span.second}},
+                            {"from", JsonNumbers::Time(span.start)},
+                            {"to", JsonNumbers::Time(span.end < 0.0 ? duration : span.end)}});
+    }
     data["overlaps"] = overlaps;
+    data["pairs"] = PlottedPairs(recorder, journal);
     return data;
 }
 

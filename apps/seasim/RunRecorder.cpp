@@ -127,7 +127,7 @@ void RunRecorder::MeasureHulls(double t) {
             const double lowerBound = centres - reach;
             if (first.closestGap >= 0.0 && second.closestGap >= 0.0 && lowerBound > first.closestGap &&
                 lowerBound > second.closestGap) {
-                _overlapping.erase({vessels[a], vessels[b]});
+                EndOverlap({vessels[a], vessels[b]}, t);
                 continue;
             }
             const double gap = hulls[a].Gap(hulls[b]);
@@ -140,16 +140,31 @@ void RunRecorder::MeasureHulls(double t) {
             }
             const std::pair<std::size_t, std::size_t> key{vessels[a], vessels[b]};
             const bool overlapping = gap == 0.0;
-            if (overlapping && _overlapping.insert(key).second) {
+            if (overlapping && _overlapping.emplace(key, _overlaps.size()).second) {
                 ++_hullOverlaps;
+                _overlaps.push_back({first.name, second.name, t, -1.0});
                 EventJournal::Record record = _journal.Make("hull_overlap");
                 record["agents"] = {first.name, second.name};
                 _journal.Add(std::move(record));
             } else if (!overlapping) {
-                _overlapping.erase(key);
+                EndOverlap(key, t);
             }
         }
     }
+}
+
+void RunRecorder::EndOverlap(const std::pair<std::size_t, std::size_t>& pair, double t) {
+    const auto open = _overlapping.find(pair);
+    if (open == _overlapping.end()) {
+        return;
+    }
+    OverlapSpan& span = _overlaps[open->second];
+    span.end = t;
+    _overlapping.erase(open);
+    EventJournal::Record record = _journal.Make("hull_overlap_ended");
+    record["agents"] = {span.first, span.second};
+    record["duration_s"] = JsonNumbers::Time(t - span.start);
+    _journal.Add(std::move(record));
 }
 
 bool RunRecorder::HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh) {
@@ -161,6 +176,15 @@ bool RunRecorder::HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh)
         }
     }
     return false;
+}
+
+const TracedBody* RunRecorder::FindBody(const std::string& name) const {
+    for (const TracedBody& body : _bodies) {
+        if (body.name == name) {
+            return &body;
+        }
+    }
+    return nullptr;
 }
 
 long RunRecorder::OffMeshSamples() const {

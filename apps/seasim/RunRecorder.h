@@ -65,6 +65,14 @@ struct TracedBody {
     bool wasAtGoal = false;
 };
 
+/// A stretch of time during which two vessels' hulls overlapped; `end` is negative while it lasts.
+struct OverlapSpan {
+    std::string first;
+    std::string second;
+    double start = 0.0;
+    double end = -1.0;
+};
+
 /// Updated after every frame; samples the trace at the scene's interval.
 class RunRecorder {
 public:
@@ -78,7 +86,11 @@ public:
     void Sample(double t);
 
     const std::vector<TracedBody>& Bodies() const { return _bodies; }
+    /// The body of that name, or null.
+    const TracedBody* FindBody(const std::string& name) const;
     long HullOverlaps() const { return _hullOverlaps; }
+    /// Every hull overlap in the order they began; one still lasting has a negative end.
+    const std::vector<OverlapSpan>& Overlaps() const { return _overlaps; }
     /// Trace samples of all vessels with a hull corner off their mesh.
     long OffMeshSamples() const;
     const std::string& TraceText() const { return _trace; }
@@ -90,12 +102,16 @@ private:
     /// True when a corner of the vessel's hull lies off the mesh.
     static bool HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh);
     void MeasureHulls(double t);
+    /// Closes the pair's overlap, if it had one, at time t.
+    void EndOverlap(const std::pair<std::size_t, std::size_t>& pair, double t);
 
     const SceneWorld& _world;
     EventJournal& _journal;
     const AgentReadout& _readout;
     std::vector<TracedBody> _bodies;
-    std::set<std::pair<std::size_t, std::size_t>> _overlapping;
+    /// Pairs overlapping now, with the index of their span.
+    std::map<std::pair<std::size_t, std::size_t>, std::size_t> _overlapping;
+    std::vector<OverlapSpan> _overlaps;
     long _hullOverlaps = 0;
     std::string _trace;
     std::vector<std::string> _texts;

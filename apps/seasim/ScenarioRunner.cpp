@@ -131,20 +131,38 @@ bool WriteFile(const std::filesystem::path& path, const std::string& content) {
     return static_cast<bool>(out);
 }
 
+/// Makes the output folder and tries a file in it, so that a folder the run could not write into
+/// is reported before the run rather than after it.
+bool PrepareOutputFolder(const std::filesystem::path& folder, std::string& reason) {
+    std::error_code fault;
+    std::filesystem::create_directories(folder, fault);
+    if (fault || !std::filesystem::is_directory(folder)) {
+        reason = fault ? fault.message() : "it is not a folder";
+        return false;
+    }
+    const std::filesystem::path probe = folder / ".seasim-write-check";
+    const bool writable = WriteFile(probe, "");
+    std::filesystem::remove(probe, fault);
+    reason = writable ? "" : "files cannot be written there";
+    return writable;
+}
+
 bool ParseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == '\0' && std::isfinite(value);
 }
 
-/// Reads the scene; the command line's settings replace the scene's. False (after one line naming the
-/// fault) when the scene is faulty.
-bool ReadScene(const std::string& file, const RunOptions& options, SceneDescription& scene) {
+/// Reads the scene; the command line's settings replace the scene's (`sceneDuration` keeps the scene's
+/// own). False (after one line naming the fault) when the scene is faulty.
+bool ReadScene(const std::string& file, const RunOptions& options, SceneDescription& scene,
+               double& sceneDuration) {
     SceneError error;
     if (!SceneReader::ReadFile(file, scene, error)) {
         std::fprintf(stderr, "%s\n", error.Line().c_str());
         return false;
     }
+    sceneDuration = scene.run.duration;
     if (options.seed) {
         scene.run.seed = *options.seed;
     }
@@ -166,16 +184,6 @@ void StartEngine(const RunSettings& run) {
                                             : Core::EngineClock::Mode::Simulated);
     Core::EngineClock::ResetSimulated();
     Core::EngineRandom::Seed(run.seed);
-}
-
-bool MakeOutputFolder(const std::filesystem::path& folder) {
-    std::error_code fault;
-    std::filesystem::create_directories(folder, fault);
-    if (fault || !std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "seasim: cannot create the output folder %s\n", folder.string().c_str());
-        return false;
-    }
-    return true;
 }
 
 /// What the frames drive and watch; set up (in this order) before the first frame.
@@ -244,9 +252,10 @@ void RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, RunFigures
                           static_cast<double>(Core::EngineClock::kFrequency);
 }
 
-/// trace.jsonl, events.jsonl, summary.json and replay.html; false when one could not be written.
-bool WriteOutputs(const std::filesystem::path& outDir, const std::string& replayName, const FrameParts& parts,
-                  const SummaryReport& summary, const RunFigures& figures) {
+/// trace.jsonl, events.jsonl, summary.json and replay.html; the path of the first one that could not be
+/// written (empty when all were).
+std::string WriteOutputs(const std::filesystem::path& outDir, const std::string& replayName,
+                         const FrameParts& parts, const SummaryReport& summary, const RunFigures& figures) {
     nlohmann::ordered_json summaryJson = summary.ToJson();
     nlohmann::json replayData =
         ReplayPage::Data(replayName, figures.simulatedSeconds, parts.world, parts.recorder, parts.journal);
@@ -254,15 +263,23 @@ bool WriteOutputs(const std::filesystem::path& outDir, const std::string& replay
         summaryJson["crowds"] = parts.crowdReadout.ToJson();
         replayData["npcs"] = parts.crowdReadout.ReplayData();
     }
-    return WriteFile(outDir / "trace.jsonl", parts.recorder.TraceText() + parts.crowdReadout.TraceText()) &&
-           WriteFile(outDir / "events.jsonl", parts.journal.ToJsonLines()) &&
-           WriteFile(outDir / "summary.json", summaryJson.dump(2) + "\n") &&
-           WriteFile(outDir / "replay.html", ReplayPage::Html(replayData));
+    for (const auto& [name, content] :
+         {std::pair<const char*, std::string>{"trace.jsonl",
+                                              parts.recorder.TraceText() + parts.crowdReadout.TraceText()},
+          {"events.jsonl", parts.journal.ToJsonLines()},
+          {"summary.json", summaryJson.dump(2) + "\n"},
+          {"replay.html", ReplayPage::Html(replayData)}}) {
+        if (!WriteFile(outDir / name, content)) {
+            return (outDir / name).string();
+        }
+    }
+    return "";
 }
 
-/// Checks the scene's expectations against the run, each agent named as the world names its object;
-/// prints one line per failure. True when all are met.
-bool MeetsExpectations(const Expectations& expect, const FrameParts& parts, const SummaryReport& summary) {
+/// Checks the scene's expectations against the run, each agent named as the world names its object:
+/// one line per failure.
+std::vector<std::string> FailedExpectations(const Expectations& expect, const FrameParts& parts,
+                                            const SummaryReport& summary) {
     std::map<std::string, std::string> agentNames;
     for (const auto& [variable, goals] : expect.goalsReached) {
         (void)goals;
@@ -290,19 +307,46 @@ bool MeetsExpectations(const Expectations& expect, const FrameParts& parts, cons
     for (const std::string& failure : parts.crowdReadout.CheckExpectations()) {
         failures.push_back(failure);
     }
-    for (const std::string& failure : failures) {
-        std::fprintf(stderr, "seasim: expectation failed: %s\n", failure.c_str());
-    }
-    return failures.empty();
+    return failures;
 }
 
 }  // namespace
 
 const char* ScenarioRunner::Usage() {
-    return "usage: seasim [SCENE.json] [--out DIR] [--seed N] [--duration S] [--dt S] [--realtime] "
-           "[--quiet]\n"
-           "  Runs a scene (the bundled harbour scene when none is named) and writes trace.jsonl,\n"
-           "  events.jsonl, summary.json and replay.html into DIR (default out/).\n";
+    return "usage: seasim [SCENE.json] [options]\n"
+           "\n"
+           "Runs one scene file of vessels, people and animals driven by the AI module and writes what\n"
+           "happened. Without SCENE.json it runs the bundled scenes/harbour/harbour.json. Scene files\n"
+           "are described in docs/scene-format.md (and scenes/examples/ has one to start from).\n"
+           "\n"
+           "options (each overrides the scene's own \"run\" setting):\n"
+           "  --out DIR       folder for the outputs, made when missing (default out/)\n"
+           "  --seed N        seed of the random generator, 0 ... 4294967295\n"
+           "  --duration S    simulated seconds to run\n"
+           "  --dt S          frame step in seconds, above 0 and at most 1\n"
+           "  --realtime      run on the wall clock (one simulated second per second) instead of\n"
+           "                  the simulated clock, which is reproducible and as fast as the machine\n"
+           "  --quiet         print nothing but errors and failed expectations (no progress line,\n"
+           "                  no summary table)\n"
+           "  --csv-row       print one CSV row of the run's figures last, with the columns\n"
+           "                  scene,seed,exit_code,hull_overlaps,closest_approach_m,goals_reached,\n"
+           "                  speed_up,failed_expectations (scripts/sweep collects these rows)\n"
+           "  --csv-columns   print that column line and stop\n"
+           "  -h, --help      this text\n"
+           "\n"
+           "files written into DIR:\n"
+           "  trace.jsonl     one record per moving body per sample: pose, speed, command, goal\n"
+           "  events.jsonl    script results, orders, AI events, goals reached, overlaps, log lines\n"
+           "  summary.json    the figures of the printed summary table\n"
+           "  replay.html     a self-contained replay page: open it in any browser\n"
+           "\n"
+           "exit codes:\n"
+           "  0  the run finished and every expectation of the scene was met\n"
+           "  1  an expectation failed, or the outputs could not be written\n"
+           "  2  the scene file or the command line is faulty (nothing ran)\n"
+           "\n"
+           "Errors name the file, the place in it and what was expected there:\n"
+           "  FILE: where: expected what\n";
 }
 
 std::string ScenarioRunner::DefaultScene() {
@@ -320,11 +364,12 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
         const std::string& argument = arguments[i];
         auto value = [&](const char* what) -> const std::string* {
             if (i + 1 >= arguments.size()) {
-                message = argument + " needs " + what;
+                message = argument + ": expected " + what + " after it";
                 return nullptr;
             }
             return &arguments[++i];
         };
+        auto got = [&](const std::string& text) { return " (got \"" + text + "\")"; };
         double number = 0.0;
         if (argument == "--out") {
             const std::string* dir = value("a folder");
@@ -336,7 +381,8 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
             const std::string* text = value("a number");
             if (!text || !ParseNumber(*text, number) || number < 0.0 || number > 4294967295.0 ||
                 std::floor(number) != number) {
-                message = message.empty() ? "--seed needs an integer from 0 to 4294967295" : message;
+                message = message.empty() ? "--seed: expected an integer from 0 to 4294967295" + got(*text)
+                                          : message;
                 return false;
             }
             options.seed = static_cast<std::uint32_t>(number);
@@ -344,9 +390,10 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
             const std::string* text = value("a number of seconds");
             if (!text || !ParseNumber(*text, number) || number <= 0.0 ||
                 (argument == "--dt" && number > 1.0)) {
-                message = message.empty() ? argument + " needs a number of seconds above 0" +
-                                                (argument == "--dt" ? std::string(" and at most 1") : "")
-                                          : message;
+                message = message.empty()
+                              ? argument + ": expected a number of seconds above 0" +
+                                    (argument == "--dt" ? std::string(" and at most 1") : "") + got(*text)
+                              : message;
                 return false;
             }
             (argument == "--dt" ? options.dt : options.duration) = number;
@@ -354,16 +401,20 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
             options.realtime = true;
         } else if (argument == "--quiet") {
             options.quiet = true;
+        } else if (argument == "--csv-row") {
+            options.csvRow = true;
+        } else if (argument == "--csv-columns") {
+            options.csvColumns = true;
         } else if (argument == "--help" || argument == "-h") {
             message = "help";
             return false;
         } else if (!argument.empty() && argument[0] == '-') {
-            message = "unknown option " + argument;
+            message = argument + ": expected one of the options that seasim --help lists";
             return false;
         } else if (options.scene.empty()) {
             options.scene = argument;
         } else {
-            message = "only one scene file, got " + options.scene + " and " + argument;
+            message = argument + ": expected only one scene file (" + options.scene + " came first)";
             return false;
         }
     }
@@ -371,9 +422,14 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
 }
 
 int ScenarioRunner::Run(const RunOptions& options) {
+    if (options.csvColumns) {
+        std::printf("%s\n", SummaryReport::kCsvColumns);
+        return kExitDone;
+    }
     SceneDescription scene;
     const std::string file = options.scene.empty() ? DefaultScene() : options.scene;
-    if (!ReadScene(file, options, scene)) {
+    double sceneDuration = 0.0;
+    if (!ReadScene(file, options, scene, sceneDuration)) {
         return kExitBadInput;
     }
 
@@ -399,8 +455,11 @@ int ScenarioRunner::Run(const RunOptions& options) {
         return kExitBadInput;
     }
     const std::filesystem::path outDir(options.outDir);
-    if (!MakeOutputFolder(outDir)) {
-        return kExitBadInput;
+    std::string reason;
+    if (!PrepareOutputFolder(outDir, reason)) {
+        std::fprintf(stderr, "%s: --out: expected a folder seasim can make and write into; %s\n",
+                     options.outDir.c_str(), reason.c_str());
+        return kExitExpectationFailed;
     }
 
     RunFigures figures;
@@ -435,19 +494,37 @@ int ScenarioRunner::Run(const RunOptions& options) {
     SummaryReport summary(scene, recorder, journal, figures);
     const std::string replayName =
         scene.name.empty() ? std::filesystem::path(file).stem().string() : scene.name;
-    const bool written = WriteOutputs(outDir, replayName, parts, summary, figures);
+    const std::string unwritten = WriteOutputs(outDir, replayName, parts, summary, figures);
+    const bool written = unwritten.empty();
     if (!options.quiet) {
         std::printf("%s%s", summary.Table().c_str(), crowdReadout.Table().c_str());
     }
     if (!written) {
-        std::fprintf(stderr, "seasim: could not write the outputs into %s\n", options.outDir.c_str());
+        std::fprintf(stderr, "%s: (file): expected a file seasim can write; writing it failed\n",
+                     unwritten.c_str());
         return kExitExpectationFailed;
     }
-    const bool met = MeetsExpectations(scene.expect, parts, summary);
-    if (!options.quiet) {
-        std::printf("replay: %s\n", (outDir / "replay.html").string().c_str());
+    const std::vector<std::string> failures = FailedExpectations(scene.expect, parts, summary);
+    // The table goes to stdout and failures to stderr: flush so that they read in that order.
+    std::fflush(stdout);
+    for (const std::string& failure : failures) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
     }
-    return met ? kExitDone : kExitExpectationFailed;
+    if (!failures.empty() && scene.run.duration < sceneDuration) {
+        std::fprintf(stderr,
+                     "%s: the expectations are meant for the scene's own %.0f s; this run was %.0f s\n",
+                     file.c_str(), sceneDuration, scene.run.duration);
+    }
+    std::fflush(stderr);
+    if (!options.quiet) {
+        std::printf("replay: %s (open it in any browser)\n",
+                    std::filesystem::absolute(outDir / "replay.html").lexically_normal().string().c_str());
+    }
+    const int exitCode = failures.empty() ? kExitDone : kExitExpectationFailed;
+    if (options.csvRow) {
+        std::printf("%s\n", summary.CsvRow(file, exitCode, static_cast<long>(failures.size())).c_str());
+    }
+    return exitCode;
 }
 
 }  // namespace Seasim

@@ -18,6 +18,10 @@ struct RunOptions {
     std::optional<double> dt;
     bool realtime = false;
     bool quiet = false;
+    /// Print one CSV row of the run's figures at the end (what scripts/sweep collects).
+    bool csvRow = false;
+    /// Print the CSV column names and stop.
+    bool csvColumns = false;
 };
 
 /// Exit codes: 0 done, 1 an expectation failed or an output could not be written, 2 the scene or

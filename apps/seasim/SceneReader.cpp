@@ -508,9 +508,14 @@ private:
 }  // namespace
 
 bool SceneReader::ReadFile(const std::string& file, SceneDescription& scene, SceneError& error) {
+    std::error_code fault;
+    const auto status = std::filesystem::status(file, fault);
     std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file)) {
-        error = SceneError{file, "(document)", "a readable scene file"};
+    if (!in || std::filesystem::is_directory(status)) {
+        const char* reason = !std::filesystem::exists(status)        ? "no such file"
+                             : std::filesystem::is_directory(status) ? "it is a folder"
+                                                                     : "it cannot be read";
+        error = SceneError{file, "(file)", std::string("a readable scene file; ") + reason};
         return false;
     }
     std::ostringstream content;

@@ -22,15 +22,6 @@ double SailedToPlanned(const TracedBody& body) {
     return body.way.PlannedMetres() > 0.0 ? body.way.SailedMetres() / body.way.PlannedMetres() : 1.0;
 }
 
-const TracedBody* FindBody(const RunRecorder& recorder, const std::string& name) {
-    for (const TracedBody& body : recorder.Bodies()) {
-        if (body.name == name) {
-            return &body;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 SummaryReport::SummaryReport(const SceneDescription& scene, const RunRecorder& recorder,
@@ -101,6 +92,17 @@ nlohmann::ordered_json SummaryReport::ToJson() const {
     }
     summary["encounters"] = encounters;
     summary["hull_overlaps"] = _recorder.HullOverlaps();
+    // Each overlap of two hulls and how long it lasted (one still lasting ends with the run).
+    nlohmann::ordered_json overlaps = nlohmann::ordered_json::array();
+    for (const OverlapSpan& span : _recorder.Overlaps()) {
+        const double end = span.end < 0.0 ? _figures.simulatedSeconds : span.end;
+        overlaps.push_back({{"vessels", {span.first, span.second}},
+                            {"from_s", JsonNumbers::Time(span.start)},
+                            {"to_s", JsonNumbers::Time(end)},
+                            {"duration_s", JsonNumbers::Time(end - span.start)},
+                            {"until_the_end", span.end < 0.0}});
+    }
+    summary["overlaps"] = overlaps;
     summary["off_mesh_samples"] = _recorder.OffMeshSamples();
     summary["error_log_lines"] = _figures.errorLogLines;
     summary["script_failures"] = _figures.scriptFailures;
@@ -120,27 +122,41 @@ std::string SummaryReport::Table() const {
                   _figures.wallSeconds > 0.0 ? _figures.simulatedSeconds / _figures.wallSeconds : 0.0,
                   _figures.frames, _figures.dt, static_cast<unsigned>(_figures.seed));
     text += line;
-    std::snprintf(line, sizeof(line), "%-16s %-7s %10s %6s %9s %22s %7s %10s %9s\n", "name", "kind",
-                  "sailed m", "goals", "stopped s", "closest approach", "events", "sail/plan", "off way m");
-    text += line;
+    // Columns are as wide as their widest cell; names and kinds to the left, figures to the right.
+    std::vector<std::vector<std::string>> rows = {{"name", "kind", "sailed m", "goals", "stopped s",
+                                                   "closest m", "to", "at s", "events", "sail/plan",
+                                                   "off way m"}};
+    const std::vector<bool> leftAligned = {true, true,  false, false, false, false,
+                                           true, false, false, false, false};
     const auto& eventCounts = _journal.AgentEventCounts();
     for (const TracedBody& body : _recorder.Bodies()) {
-        std::string closest = "-";
-        if (body.isVessel && body.closestGap >= 0.0) {
-            closest = Format("%.1f m ", body.closestGap) + body.closestTo;
-        }
-        std::string ratio = "-";
-        std::string offWay = "-";
-        if (body.isVessel && body.isAgent) {
-            ratio = body.way.Legs() > 0 ? Format("%.3f", SailedToPlanned(body)) : "-";
-            offWay = Format("%.1f", body.way.LargestOffWay());
-        }
+        const bool measured = body.isVessel && body.closestGap >= 0.0;
+        const bool wayKept = body.isVessel && body.isAgent;
         const auto count = eventCounts.find(body.name);
-        std::snprintf(line, sizeof(line), "%-16.16s %-7s %10.1f %6ld %9.1f %22.22s %7ld %10s %9s\n",
-                      body.name.c_str(), body.kind.c_str(), body.distance, body.goalsReached,
-                      body.timeStopped, closest.c_str(), count == eventCounts.end() ? 0L : count->second,
-                      ratio.c_str(), offWay.c_str());
-        text += line;
+        rows.push_back({body.name, body.kind, Format("%.1f", body.distance),
+                        std::to_string(body.goalsReached), Format("%.1f", body.timeStopped),
+                        measured ? Format("%.1f", body.closestGap) : "-", measured ? body.closestTo : "-",
+                        measured ? Format("%.1f", body.closestAt) : "-",
+                        std::to_string(count == eventCounts.end() ? 0L : count->second),
+                        wayKept && body.way.Legs() > 0 ? Format("%.3f", SailedToPlanned(body)) : "-",
+                        wayKept ? Format("%.1f", body.way.LargestOffWay()) : "-"});
+    }
+    std::vector<std::size_t> widths(leftAligned.size(), 0);
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths[c] = std::max(widths[c], row[c].size());
+        }
+    }
+    for (const auto& row : rows) {
+        std::string out;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string pad(widths[c] - row[c].size(), ' ');
+            out += (c ? "  " : "") + (leftAligned[c] ? row[c] + pad : pad + row[c]);
+        }
+        while (!out.empty() && out.back() == ' ') {
+            out.pop_back();
+        }
+        text += out + "\n";
     }
     long encounters = 0;
     for (const EventJournal::Record& record : _journal.Records()) {
@@ -163,7 +179,37 @@ std::string SummaryReport::Table() const {
                   encounters, _recorder.HullOverlaps(), _recorder.OffMeshSamples(), _figures.errorLogLines,
                   _figures.scriptFailures, FrameQuantile(0.5), FrameQuantile(0.99));
     text += line;
+    for (const OverlapSpan& span : _recorder.Overlaps()) {
+        const double end = span.end < 0.0 ? _figures.simulatedSeconds : span.end;
+        std::snprintf(line, sizeof(line), "hull overlap %s / %s from %.1f s to %.1f s%s (%.1f s)\n",
+                      span.first.c_str(), span.second.c_str(), span.start, end,
+                      span.end < 0.0 ? ", the end of the run" : "", end - span.start);
+        text += line;
+    }
     return text;
+}
+
+std::string SummaryReport::CsvRow(const std::string& sceneFile, int exitCode, long failedExpectations) const {
+    // Quoted so that any file name stays one field.
+    std::string scene = "\"";
+    for (const char c : sceneFile) {
+        scene += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    scene += "\"";
+    double closest = -1.0;
+    long goals = 0;
+    for (const TracedBody& body : _recorder.Bodies()) {
+        if (body.isVessel && body.closestGap >= 0.0 && (closest < 0.0 || body.closestGap < closest)) {
+            closest = body.closestGap;
+        }
+        goals += body.goalsReached;
+    }
+    char line[160];
+    std::snprintf(line, sizeof(line), ",%u,%d,%ld,%s,%ld,%.1f,%ld", static_cast<unsigned>(_figures.seed),
+                  exitCode, _recorder.HullOverlaps(), closest < 0.0 ? "" : Format("%.2f", closest).c_str(),
+                  goals, _figures.wallSeconds > 0.0 ? _figures.simulatedSeconds / _figures.wallSeconds : 0.0,
+                  failedExpectations);
+    return scene + line;
 }
 
 std::vector<std::string> SummaryReport::CheckExpectations(
@@ -183,7 +229,7 @@ std::vector<std::string> SummaryReport::CheckExpectations(
     }
     auto bodyOf = [&](const std::string& variable) -> const TracedBody* {
         const auto it = agentNames.find(variable);
-        return it == agentNames.end() ? nullptr : FindBody(_recorder, it->second);
+        return it == agentNames.end() ? nullptr : _recorder.FindBody(it->second);
     };
     for (const auto& [variable, goals] : expect.goalsReached) {
         const TracedBody* body = bodyOf(variable);

@@ -36,6 +36,10 @@ public:
 
     nlohmann::ordered_json ToJson() const;
     std::string Table() const;
+    /// The run as one CSV row under kCsvColumns.
+    std::string CsvRow(const std::string& sceneFile, int exitCode, long failedExpectations) const;
+    static constexpr const char* kCsvColumns =
+        "scene,seed,exit_code,hull_overlaps,closest_approach_m,goals_reached,speed_up,failed_expectations";
     /// One line per failed expectation; agentNames maps each $variable to its body's name.
     std::vector<std::string> CheckExpectations(const std::map<std::string, std::string>& agentNames) const;
     /// Empty when an encounter of the journal meets the expectation, else what was found instead.

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
             std::printf("%s", Seasim::ScenarioRunner::Usage());
             return 0;
         }
-        std::fprintf(stderr, "seasim: %s\n%s", message.c_str(), Seasim::ScenarioRunner::Usage());
+        std::fprintf(stderr, "seasim: %s\n", message.c_str());
         return Seasim::ScenarioRunner::kExitBadInput;
     }
     return Seasim::ScenarioRunner::Run(options);

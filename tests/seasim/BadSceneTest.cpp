@@ -132,18 +132,49 @@ INSTANTIATE_TEST_SUITE_P(Table, BadScene, ::testing::ValuesIn(kBadScenes),
                              return param.param.name;
                          });
 
-TEST(BadCommandLine, UnknownOptionIsExitCode2) {
-    ScratchFolder folder("bad-option");
-    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "--fast");
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("unknown option --fast"), std::string::npos) << result.err;
+struct BadCommandLineCase {
+    const char* arguments;
+    int exitCode;
+    /// The one line written to stderr.
+    const char* line;
+};
+
+// Every fault of the command line or its files reads "FILE: where: expected what" and names the
+// exit code the usage text documents.
+TEST(BadCommandLine, OneLineInOneFormWithTheDocumentedExitCode) {
+    const BadCommandLineCase cases[] = {
+        {"--fast", 2, "seasim: --fast: expected one of the options that seasim --help lists"},
+        {"scene.json --seed 1.5", 2,
+         "seasim: --seed: expected an integer from 0 to 4294967295 (got \"1.5\")"},
+        {"scene.json --dt", 2, "seasim: --dt: expected a number of seconds after it"},
+        {"scene.json other.json", 2,
+         "seasim: other.json: expected only one scene file (scene.json came first)"},
+        {"none.json --quiet", 2, "none.json: (file): expected a readable scene file; no such file"},
+        {". --quiet", 2, ".: (file): expected a readable scene file; it is a folder"},
+        {"scene.json --quiet --out scene.json/out", 1,
+         "scene.json/out: --out: expected a folder seasim can make and write into; Not a directory"},
+    };
+    ScratchFolder folder("bad-command-line");
+    folder.CopyData("basic.json");
+    std::filesystem::rename(folder.Path() / "basic.json", folder.Path() / "scene.json");
+    folder.CopyData("sea.obj");
+    for (const BadCommandLineCase& c : cases) {
+        const SeasimTest::RunResult result = RunSeasim(folder.Path(), c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(result.err, std::string(c.line) + "\n") << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+    }
 }
 
-TEST(BadCommandLine, MissingSceneFileIsExitCode2) {
-    ScratchFolder folder("missing-scene");
-    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "none.json --quiet");
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(Line(result.err), "none.json: (document): expected a readable scene file");
+TEST(CommandLine, HelpNamesEveryOptionTheExitCodesTheFilesAndTheFormatPage) {
+    ScratchFolder folder("help");
+    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "--help");
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* part :
+         {"--out DIR", "--seed N", "--duration S", "--dt S", "--realtime", "--quiet", "--help", "trace.jsonl",
+          "events.jsonl", "summary.json", "replay.html", "docs/scene-format.md", "  0  ", "  1  ", "  2  "}) {
+        EXPECT_NE(result.out.find(part), std::string::npos) << part;
+    }
 }
 
 }  // namespace

@@ -83,6 +83,16 @@ TEST_F(SceneWorldTest, HullFollowsTheEntityPoseAndTracksInterpolate) {
     const double yaw = ship->GetRotYPR().x;
     EXPECT_NEAR(-std::sin(yaw), std::sin(135.0 * M_PI / 180.0), 1e-5);
     EXPECT_NEAR(std::cos(yaw), std::cos(135.0 * M_PI / 180.0), 1e-5);
+    // The box rebuilt from a sampled pose (as the replay's distance plot does) is the entity's own.
+    const HullBox fromPose = HullBox::At(ship->GetRealPos().x, ship->GetRealPos().z, yaw, 40.0, 10.0);
+    const HullBox own = HullBox::Of(*ship);
+    for (const HullBox::Point& corner : own.Corners()) {
+        double nearest = 1e9;
+        for (const HullBox::Point& other : fromPose.Corners()) {
+            nearest = std::min(nearest, std::hypot(corner[0] - other[0], corner[1] - other[1]));
+        }
+        EXPECT_LT(nearest, 1e-3) << corner[0] << ", " << corner[1];
+    }
     world.ApplyTracks(99.0);
     EXPECT_NEAR(ship->GetRealPos().x, 100.0, 1e-9) << "held at the last pose";
 }

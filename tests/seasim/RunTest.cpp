@@ -36,7 +36,12 @@ TEST(Run, WritesTraceEventsSummaryAndReplay) {
     const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
-    EXPECT_NE(result.out.find("replay: out/replay.html"), std::string::npos) << result.out;
+    // The replay page is named once, last, as an absolute path a terminal can open.
+    const std::string replayLine =
+        "replay: " + (folder.Path() / "out/replay.html").string() + " (open it in any browser)\n";
+    EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), replayLine.size())),
+              replayLine);
+    EXPECT_EQ(result.out.find("replay"), result.out.rfind("replay: ")) << result.out;
 
     // Three moving bodies (two ships and the swimmer), sampled at 0, 1, ... 20 s.
     const std::vector<json> trace = JsonLines(ReadFile(folder.Path() / "out/trace.jsonl"));
@@ -99,8 +104,8 @@ TEST(Run, FailingScriptStepsAreReportedAndTheRunGoesOn) {
     WriteScene(folder, [](json& s) { std::swap(s["script"][1], s["script"][3]); });
     const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out --quiet");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.err.find("script[1]: \"agent :: add\""), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("returned 1"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.rfind("scene.json: script[1]: expected \"agent :: add\" {", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("to answer 0; it returned 1\n"), std::string::npos) << result.err;
     bool recorded = false;
     for (const json& event : JsonLines(ReadFile(folder.Path() / "out/events.jsonl"))) {
         recorded =
@@ -117,13 +122,50 @@ TEST(Run, HullOverlapsAreCountedAndUnmetExpectationsExitWith1) {
         s["objects"][1]["position"] = {0, 0, 0};
         s["expect"] = {{"hull_overlaps", 0}, {"min_distance", {{"$tanker", 5.0}}}};
     });
-    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out --quiet");
+    const SeasimTest::RunResult result = RunSeasim(folder.Path(), "scene.json --out out");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("expect.hull_overlaps: 0 expected, 1 counted"), std::string::npos)
+    EXPECT_NE(result.err.find("scene.json: expect.hull_overlaps: 0 expected, 1 counted"), std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("expect.min_distance.$tanker"), std::string::npos) << result.err;
     const json summary = json::parse(ReadFile(folder.Path() / "out/summary.json"));
     EXPECT_EQ(summary["hull_overlaps"], 1);
+    // At 10 m/s the player's 20 m length crosses the tanker's 12 m beam: the hulls
+    // overlap while the centres are less than 16 m apart, from 8.4 s to 11.6 s.
+    ASSERT_EQ(summary["overlaps"].size(), 1u);
+    const json& overlap = summary["overlaps"][0];
+    EXPECT_EQ(overlap["vessels"], json({"player", "tanker"}));
+    EXPECT_NEAR(overlap["from_s"].get<double>(), 8.4, 0.11);
+    EXPECT_NEAR(overlap["duration_s"].get<double>(), 3.2, 0.21);
+    EXPECT_EQ(overlap["until_the_end"], false);
+    EXPECT_NE(result.out.find("hull overlap player / tanker from 8."), std::string::npos) << result.out;
+
+    // The replay page rings the pair for the whole overlap and plots their distance, closest at 0.
+    const std::string page = ReadFile(folder.Path() / "out/replay.html");
+    const std::string open = "<script id=\"data\" type=\"application/json\">";
+    const std::size_t start = page.find(open) + open.size();
+    const json data = json::parse(page.substr(start, page.find("</script>", start) - start));
+    ASSERT_EQ(data["overlaps"].size(), 1u);
+    EXPECT_EQ(data["overlaps"][0]["from"], overlap["from_s"]);
+    EXPECT_EQ(data["overlaps"][0]["to"], overlap["to_s"]);
+    ASSERT_GE(data["pairs"].size(), 1u);
+    EXPECT_EQ(data["pairs"][0]["vessels"], json({"player", "tanker"}));
+    EXPECT_EQ(data["pairs"][0]["gaps"].size(), 21u) << "one distance per trace sample";
+    EXPECT_EQ(data["pairs"][0]["closest"][1], 0.0);
+    EXPECT_EQ(data["pairs"][0]["closest"][0], 9.0) << "the first sample inside the overlap";
+
+    // The table's columns line up: each row's closest vessel starts under the "to" heading.
+    std::istringstream table(result.out);
+    std::string line;
+    std::getline(table, line);
+    std::getline(table, line);
+    const std::size_t column = line.find("  to  ") + 2;
+    ASSERT_NE(column, std::string::npos + 2) << line;
+    for (const char* row : {"player ", "tanker "}) {
+        const std::size_t at = result.out.find(std::string("\n") + row);
+        ASSERT_NE(at, std::string::npos) << row;
+        const std::string text = result.out.substr(at + 1, result.out.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(text.substr(column, 6), std::string(row) == "player " ? "tanker" : "player") << text;
+    }
 }
 
 TEST(Run, EveryArrivalCountsAlsoWhenTheGoalIndexStaysPut) {
