@@ -148,24 +148,19 @@ PathFindState HierarchicalFirstLeg(const NavMesh& mesh, Path& path, const Vec3& 
     return TwoLevel(mesh, path, from, to, expanded, length, true);
 }
 
-PathFindState Flat(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to, int& expanded,
-                   float& length) {
+/// One search over the whole way: the flat polygon A*, or the corridor alone (its length is then the line
+/// start → crossings → destination).
+template <PathFindState (NavMesh::*Search)(Path*) const>
+PathFindState Single(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to, int& expanded,
+                     float& length) {
     path.SetParameters(from, to, nullptr, nullptr, kWidth, 3.0f, kDepth, -1.0f);
-    const PathFindState state = mesh.FindPolygonPath(&path);
+    const PathFindState state = (mesh.*Search)(&path);
     expanded += path.GetExpandedNodes();
     length = path.GetLength();
     return state;
 }
-
-/// The corridor alone; its length is the line start → crossings → destination.
-PathFindState Corridor(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to, int& expanded,
-                       float& length) {
-    path.SetParameters(from, to, nullptr, nullptr, kWidth, 3.0f, kDepth, -1.0f);
-    const PathFindState state = mesh.FindMainPath(&path);
-    expanded += path.GetExpandedNodes();
-    length = path.GetLength();
-    return state;
-}
+constexpr auto Flat = Single<&NavMesh::FindPolygonPath>;
+constexpr auto Corridor = Single<&NavMesh::FindMainPath>;
 
 using Query = PathFindState (*)(const NavMesh&, Path&, const Vec3&, const Vec3&, int&, float&);
 
