@@ -341,8 +341,8 @@ State PathSearch::LocateEnds(const NavMesh& mesh, Path& path, NavPolygon* startO
     return State::OK;
 }
 
-void PathSearch::BeginPolygonSearch(const NavMesh& mesh, const Path& path, PathSearchState& search,
-                                    PathSearchKind kind, bool restricted) {
+void PathSearch::BeginPolygonSearch(const NavMesh& mesh, PathSearchState& search, PathSearchKind kind,
+                                    bool restricted) {
     PathSearchNodes& nodes = search.polygons;
     Begin(search, kind, mesh, nodes, mesh._polygons.size());
     search.restricted = restricted;
@@ -361,7 +361,7 @@ void PathSearch::BeginPolygonSearch(const NavMesh& mesh, const Path& path, PathS
             search.regionAllowed[region] = nodes.stamp;
         }
     }
-    Relax(nodes, search.startPolygon->GetIndex(), 0.0f, -1, -1, path._start, path._destination, weight);
+    Relax(nodes, search.startPolygon->GetIndex(), 0.0f, -1, -1, search.from, search.to, weight);
 }
 
 State PathSearch::ExpandPolygons(const NavMesh& mesh, const Path& path, PathSearchState& search,
@@ -377,7 +377,7 @@ State PathSearch::ExpandPolygons(const NavMesh& mesh, const Path& path, PathSear
             }
             // The regions alone do not connect start and destination for this agent (a narrow or shallow
             // part inside a region): search the whole mesh instead.
-            BeginPolygonSearch(mesh, path, search, search.kind, false);
+            BeginPolygonSearch(mesh, search, search.kind, false);
         }
         if (budget.Exhausted(expandedThisCall)) {
             return State::InProgress;
@@ -414,7 +414,7 @@ State PathSearch::ExpandPolygons(const NavMesh& mesh, const Path& path, PathSear
                 continue;
             }
             Relax(nodes, link.neighbour, costHere + NavGeometry::Distance(entryHere, link.crossing), current,
-                  link.edge, link.crossing, path._destination, search.weight);
+                  link.edge, link.crossing, search.to, search.weight);
         }
     }
 }
@@ -520,7 +520,9 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
                 }
             }
         }
-        BeginPolygonSearch(mesh, *path, search, PathSearchKind::Polygons, restricted);
+        search.from = path->_start;
+        search.to = path->_destination;
+        BeginPolygonSearch(mesh, search, PathSearchKind::Polygons, restricted);
     }
     SearchBudget budget(path->_timeBudget);
     int expandedThisCall = 0;
@@ -663,7 +665,17 @@ void PathSearch::BeginCorridorPolygons(const NavMesh& mesh, const Path& path, Pa
             regions.push_back(next->GetIndex());
         }
     }
-    BeginPolygonSearch(mesh, path, search, PathSearchKind::CorridorPolygons, true);
+    // Searched from the end lower in x (then z) whichever way the path goes: both directions take the
+    // same chain, so a route is sailed on the same line there and back.
+    const Vec3& a = path._start;
+    const Vec3& b = path._destination;
+    search.reversed = b.x < a.x || (b.x == a.x && b.z < a.z);
+    search.from = search.reversed ? b : a;
+    search.to = search.reversed ? a : b;
+    if (search.reversed) {
+        std::swap(search.startPolygon, search.goalPolygon);
+    }
+    BeginPolygonSearch(mesh, search, PathSearchKind::CorridorPolygons, true);
 }
 
 void PathSearch::EmitRegionCrossings(const NavMesh& mesh, Path& path, const PathSearchState& search) {
@@ -746,6 +758,10 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     search.kind = PathSearchKind::None;
     if (result != State::OK) {
         return path->_state = result;
+    }
+    if (search.reversed) {
+        std::reverse(search.chain.begin(), search.chain.end());
+        std::reverse(search.crossingEdges.begin(), search.crossingEdges.end());
     }
     // The chain's nodes on the string-pulled line; the region borders among them are the corridor's.
     EmitPolygonPath(mesh, *path, search);

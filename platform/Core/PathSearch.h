@@ -60,6 +60,10 @@ struct PathSearchState {
     bool restricted = false;
     /// Weight of the polygon search's straight-line estimate.
     float weight = 1.0f;
+    /// Ends of the polygon search (the path's, or the corridor's the other way round when `reversed`).
+    OrloMathLib::Vec3 from;
+    OrloMathLib::Vec3 to;
+    bool reversed = false;
     std::vector<int> allowedRegions;
     /// Per region, the polygon search's stamp when the region is allowed.
     std::vector<std::uint32_t> regionAllowed;
@@ -166,9 +170,10 @@ private:
                                const NavPolygon* goal, PathSearchState& search);
 
     // Polygon search phases.
-    /// Starts A* from the start polygon; `restricted` keeps it to `search.allowedRegions`.
-    static void BeginPolygonSearch(const NavMesh& mesh, const Path& path, PathSearchState& search,
-                                   PathSearchKind kind, bool restricted);
+    /// Starts A* from `search.from` in the start polygon towards `search.to`; `restricted` keeps it to
+    /// `search.allowedRegions`.
+    static void BeginPolygonSearch(const NavMesh& mesh, PathSearchState& search, PathSearchKind kind,
+                                   bool restricted);
     /// "OK" with the chain and its edges in the scratch, "In Progress" or "NotFound". A restricted search
     /// whose regions do not connect for the agent goes on over the whole mesh.
     static CustomEnums::PathFindState ExpandPolygons(const NavMesh& mesh, const Path& path,

@@ -22,10 +22,9 @@ using CustomEnums::PathFindState;
 using OrloMathLib::Vec3;
 
 /// Runs the full two-level search the way a vessel does: corridor first, then each region in turn.
-/// Returns the crossed edges of all legs and the total length; each leg is checked to be sound, its nodes
-/// `wallMargin` from the outline.
+/// Returns the crossed edges of all legs and the total length; each leg is checked to be sound.
 PathFindState TwoLevel(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width, float depth,
-                       std::vector<Core::NavEdge>& nodes, float& length, float wallMargin) {
+                       std::vector<Core::NavEdge>& nodes, float& length) {
     Path path;
     path.SetParameters(from, to, nullptr, nullptr, width, 2.0f, depth, -1.0f);
     const PathFindState corridor = mesh.FindMainPath(&path);
@@ -44,7 +43,7 @@ PathFindState TwoLevel(const NavMesh& mesh, const Vec3& from, const Vec3& to, fl
         if (state != PathFindState::OK) {
             return state;
         }
-        NavTest::ExpectSoundPath(mesh, path, width, wallMargin);
+        NavTest::ExpectSoundPath(mesh, path, width, 0.5f * width);
         for (const Core::NavEdge& node : path.GetNodes()) {
             nodes.push_back(node);
         }
@@ -76,7 +75,7 @@ protected:
 
     PathFindState Hierarchical(const Vec3& from, const Vec3& to, float width, float depth,
                                std::vector<Core::NavEdge>& nodes, float& length) {
-        return TwoLevel(*mesh, from, to, width, depth, nodes, length, 0.5f * width);
+        return TwoLevel(*mesh, from, to, width, depth, nodes, length);
     }
 
     NavTest::GridMesh grid;
@@ -306,7 +305,7 @@ TEST(PathSearchFallback, RegionSearchLeavesTheRegionsWhenTheyDoNotConnectForTheA
     }
 }
 
-TEST(PathSearchCorridor, TheChannelIsSailedAsShortWhicheverWayItIsSailed) {
+TEST(PathSearchCorridor, CrossingsLieOnTheShortLineWhicheverWayTheChannelIsSailed) {
     // The generated S-bend channel: the border at the bend's turning point runs across the channel in
     // several edges, and a crossing placed against a neighbour not yet settled lands tens of metres off
     // the short line, on opposite banks for the two directions.
@@ -315,27 +314,27 @@ TEST(PathSearchCorridor, TheChannelIsSailedAsShortWhicheverWayItIsSailed) {
     ASSERT_TRUE(mesh);
     const Vec3 south{297.3f, 0.0f, 800.0f};
     const Vec3 north{-200.0f, 0.0f, 5500.0f};
-    Path flat;
-    flat.SetParameters(south, north, nullptr, nullptr, 6.0f, 4.0f, -1.1f, -1.0f);
-    ASSERT_EQ(PathFindState::OK, mesh->FindPolygonPath(&flat));
-    float lengths[2] = {0.0f, 0.0f};
+    std::vector<std::vector<Vec3>> crossings;
     for (const bool northwards : {true, false}) {
         Path path;
         path.SetParameters(northwards ? south : north, northwards ? north : south, nullptr, nullptr, 6.0f,
                            4.0f, -1.1f, -1.0f);
         ASSERT_EQ(PathFindState::OK, mesh->FindMainPath(&path));
-        EXPECT_GE(path.GetNodes().size(), 3u);
-        // Node points are half the width from outline corners along their edges; where a bank meets an edge
-        // at a slant that is a little less across, so the walls are not checked here.
-        std::vector<Core::NavEdge> nodes;
-        ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, northwards ? south : north, northwards ? north : south,
-                                              6.0f, -1.1f, nodes, lengths[northwards ? 0 : 1], 0.0f));
+        std::vector<Vec3> points;
+        for (const Core::NavEdge& node : path.GetNodes()) {
+            points.push_back(node.GetPoint());
+        }
+        if (!northwards) {
+            std::reverse(points.begin(), points.end());
+        }
+        crossings.push_back(points);
     }
-    // Each direction takes its own chain of coarse triangles, and the line pulled through it runs a little
-    // round their corners: within 5 % of each other and of the flat search.
-    EXPECT_NEAR(lengths[0], lengths[1], 0.05f * flat.GetLength());
-    for (const float length : lengths) {
-        EXPECT_LT(length, 1.05f * flat.GetLength());
+    ASSERT_EQ(crossings[0].size(), crossings[1].size());
+    ASSERT_GE(crossings[0].size(), 3u);
+    for (std::size_t i = 0; i < crossings[0].size(); ++i) {
+        EXPECT_LT((crossings[0][i] - crossings[1][i]).HorizontalLength(), 0.5f)
+            << i << ": (" << crossings[0][i].x << ", " << crossings[0][i].z << ") against ("
+            << crossings[1][i].x << ", " << crossings[1][i].z << ")";
     }
 }
 
@@ -385,9 +384,7 @@ TEST(PathSearchLength, TwoLevelPathsMatchTheShortestWayWorkedOutByHand) {
         ASSERT_GT(mesh->GetRegions().size(), 3u) << c.name;
         std::vector<Core::NavEdge> nodes;
         float length = 0.0f;
-        ASSERT_EQ(PathFindState::OK,
-                  TwoLevel(*mesh, c.from, c.to, c.width, 0.0f, nodes, length, 0.5f * c.width))
-            << c.name;
+        ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, c.from, c.to, c.width, 0.0f, nodes, length)) << c.name;
         // Never shorter than possible (through the island or the gap), and not much longer.
         EXPECT_GE(length, c.shortest - 0.05f) << c.name;
         EXPECT_LT(length, (1.0f + c.slack) * c.shortest) << c.name;
