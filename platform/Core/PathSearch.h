@@ -150,8 +150,8 @@ private:
     static CustomEnums::PathFindState LocateEnds(const NavMesh& mesh, Path& path, NavPolygon* startOverride,
                                                  NavPolygon*& start, NavPolygon*& goal);
 
-    // Corridor phases: A* over portal sides, then one polygon A* through the regions it crosses, then the
-    // nodes where the string-pulled line through that chain crosses the region borders.
+    // Corridor phases: A* over portal sides, then one polygon A* through the regions it crosses and their
+    // neighbours, then the nodes where the string-pulled line through that chain crosses region borders.
     static void BeginPortalSearch(const NavMesh& mesh, const Path& path, PathSearchState& search,
                                   NavPolygon* start, NavPolygon* goal);
     /// "OK" with the portal sides crossed in `search.crossed`, "In Progress" or "NotFound".
@@ -159,8 +159,8 @@ private:
                                                     PathSearchState& search, SearchBudget& budget,
                                                     int& expandedThisCall);
     static void BeginCorridorPolygons(const NavMesh& mesh, const Path& path, PathSearchState& search);
-    /// The region borders the chain crosses become the path's nodes (a region touched only at a corner is
-    /// no leg of its own, and each region is one leg however often the chain weaves across its border).
+    /// The region borders the chain's line crosses become the path's nodes (a region touched only at a
+    /// corner, or left again within a short leg, is no leg of its own).
     static void EmitRegionCrossings(const NavMesh& mesh, Path& path, const PathSearchState& search);
     /// Keeps the chain as the corridor that the searches inside its regions follow.
     static void KeepCorridor(const NavMesh& mesh, const Path& path, PathSearchState& search);
