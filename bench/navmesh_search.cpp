@@ -4,16 +4,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
 #include "Core/NavMesh.h"
 #include "Core/Path.h"
+#include "navmesh_shortest_way.h"
 
-// Path queries on the large harbour mesh: the two-level search (corridor over regions, then the polygons
-// of each region in turn, as a vessel asks for them) against plain polygon A* over the whole mesh.
+// Path queries on a large mesh: the two-level search (corridor over regions, then the polygons of each
+// region in turn, as a vessel asks for them) against plain polygon A* over the whole mesh, with every
+// path's length measured against the exact shortest way for a point (untimed).
+//
+// Meshes: argument 0 is the bundled large harbour (pairs at least 2.5 km apart); argument 1 the coastline
+// ten times its size (pairs at least 25 km apart), read from $SEASIM_COAST_MESH or
+// build*/coast_large.obj as `meshgen coast_large FILE` writes it (CTest's meshgen_coast_large does).
 
 namespace {
 
@@ -25,32 +34,67 @@ using OrloMathLib::Vec3;
 constexpr float kWidth = 12.0f;  // a 12 m beam
 constexpr float kDepth = -5.0f;  // drawing 5 m: keeps off the 4 m shore band
 constexpr int kPairs = 200;
-constexpr float kCrossHarbour = 2500.0f;
 
 struct Fixture {
     std::unique_ptr<NavMesh> mesh;
     std::vector<std::pair<Vec3, Vec3>> pairs;
+    /// The exact shortest way of each pair for a point on the water the vessel may use.
+    std::vector<double> shortest;
+    std::string error;
 };
 
-/// The mesh and a fixed seeded set of start/goal pairs at least 2.5 km apart, both deep enough.
-const Fixture& Harbour() {
-    static const Fixture fixture = [] {
-        Fixture f;
-        Core::ErrorLog::SetEcho(true);
-        f.mesh = NavMesh::LoadObj(SEASIM_SOURCE_DIR "/scenes/meshes/harbour_large.obj");
-        Core::EngineRandom::Seed(20261213);
-        while (f.mesh && static_cast<int>(f.pairs.size()) < kPairs) {
-            Vec3 a;
-            Vec3 b;
-            f.mesh->GetRandomPointNear(nullptr, 0.0f, a, kDepth);
-            f.mesh->GetRandomPointNear(nullptr, 0.0f, b, kDepth);
-            if ((a - b).Length() >= kCrossHarbour) {
-                f.pairs.emplace_back(a, b);
-            }
+std::string CoastMeshFile() {
+    if (const char* file = std::getenv("SEASIM_COAST_MESH")) {
+        return file;
+    }
+    for (const char* dir : {"build-rel", "build", "."}) {
+        const std::string file = std::string(SEASIM_SOURCE_DIR "/") + dir + "/coast_large.obj";
+        if (std::FILE* probe = std::fopen(file.c_str(), "r")) {
+            std::fclose(probe);
+            return file;
         }
+    }
+    return {};
+}
+
+/// The mesh, a fixed seeded set of start/goal pairs far enough apart (both deep enough), and their exact
+/// shortest ways.
+const Fixture& Scene(int which) {
+    static Fixture fixtures[2];
+    static bool loaded[2] = {false, false};
+    Fixture& f = fixtures[which];
+    if (loaded[which]) {
         return f;
-    }();
-    return fixture;
+    }
+    loaded[which] = true;
+    Core::ErrorLog::SetEcho(true);
+    const std::string file =
+        which == 0 ? SEASIM_SOURCE_DIR "/scenes/meshes/harbour_large.obj" : CoastMeshFile();
+    const float apart = which == 0 ? 2500.0f : 25000.0f;
+    if (file.empty()) {
+        f.error = "no coast_large.obj: run `meshgen coast_large build-rel/coast_large.obj`";
+        return f;
+    }
+    f.mesh = NavMesh::LoadObj(file);
+    if (!f.mesh) {
+        f.error = file + " did not load";
+        return f;
+    }
+    Core::EngineRandom::Seed(20261213);
+    while (static_cast<int>(f.pairs.size()) < kPairs) {
+        Vec3 a;
+        Vec3 b;
+        f.mesh->GetRandomPointNear(nullptr, 0.0f, a, kDepth);
+        f.mesh->GetRandomPointNear(nullptr, 0.0f, b, kDepth);
+        if ((a - b).Length() >= apart) {
+            f.pairs.emplace_back(a, b);
+        }
+    }
+    NavBench::ShortestWay exact(*f.mesh, kWidth, kDepth);
+    for (const auto& [from, to] : f.pairs) {
+        f.shortest.push_back(exact.Length(from, to));
+    }
+    return f;
 }
 
 /// CPU time of this thread in microseconds: steadier than the wall clock on a shared machine.
@@ -104,35 +148,29 @@ PathFindState HierarchicalFirstLeg(const NavMesh& mesh, Path& path, const Vec3& 
     return TwoLevel(mesh, path, from, to, expanded, length, true);
 }
 
-PathFindState Flat(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to, int& expanded,
-                   float& length) {
+/// One search over the whole way: the flat polygon A*, or the corridor alone (its length is then the line
+/// start → crossings → destination).
+template <PathFindState (NavMesh::*Search)(Path*) const>
+PathFindState Single(const NavMesh& mesh, Path& path, const Vec3& from, const Vec3& to, int& expanded,
+                     float& length) {
     path.SetParameters(from, to, nullptr, nullptr, kWidth, 3.0f, kDepth, -1.0f);
-    const PathFindState state = mesh.FindPolygonPath(&path);
+    const PathFindState state = (mesh.*Search)(&path);
     expanded += path.GetExpandedNodes();
     length = path.GetLength();
     return state;
 }
+constexpr auto Flat = Single<&NavMesh::FindPolygonPath>;
+constexpr auto Corridor = Single<&NavMesh::FindMainPath>;
 
 using Query = PathFindState (*)(const NavMesh&, Path&, const Vec3&, const Vec3&, int&, float&);
 
-/// Runs one query per iteration over the pair set and reports the median and 99th percentile time,
-/// the mean expanded nodes, and the mean and worst length against the flat search's string-pulled path.
+/// Runs one query per iteration over the pair set and reports the median and 99th percentile time (wall
+/// and thread CPU), the mean expanded nodes, and the mean and worst length against the exact shortest way.
 void RunQueries(benchmark::State& state, Query query, bool measureLength) {
-    const Fixture& harbour = Harbour();
-    if (!harbour.mesh) {
-        state.SkipWithError("harbour_large.obj did not load");
+    const Fixture& scene = Scene(static_cast<int>(state.range(0)));
+    if (!scene.mesh) {
+        state.SkipWithError(scene.error.c_str());
         return;
-    }
-    // Reference lengths: the shortest line through the flat search's corridor.
-    static std::vector<float> reference;
-    if (reference.empty()) {
-        Path path;
-        for (const auto& [from, to] : harbour.pairs) {
-            int expanded = 0;
-            float length = 0.0f;
-            Flat(*harbour.mesh, path, from, to, expanded, length);
-            reference.push_back(length);
-        }
     }
     Path path;
     std::vector<double> micros;
@@ -140,27 +178,29 @@ void RunQueries(benchmark::State& state, Query query, bool measureLength) {
     double expandedSum = 0.0;
     double ratioSum = 0.0;
     double ratioMax = 0.0;
+    int measured = 0;
     int failures = 0;
     std::size_t next = 0;
     for (auto _ : state) {
-        const auto& [from, to] = harbour.pairs[next];
+        const auto& [from, to] = scene.pairs[next];
         int expanded = 0;
         float length = 0.0f;
         const double cpuBegin = ThreadMicros();
         const auto begin = std::chrono::steady_clock::now();
-        const PathFindState result = query(*harbour.mesh, path, from, to, expanded, length);
+        const PathFindState result = query(*scene.mesh, path, from, to, expanded, length);
         const auto end = std::chrono::steady_clock::now();
         cpuMicros.push_back(ThreadMicros() - cpuBegin);
         micros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
         expandedSum += expanded;
         if (result != PathFindState::OK) {
             ++failures;
-        } else if (measureLength && reference[next] > 0.0f) {
-            const double ratio = length / reference[next];
+        } else if (measureLength && scene.shortest[next] > 0.0) {
+            const double ratio = length / scene.shortest[next];
             ratioSum += ratio;
             ratioMax = std::max(ratioMax, ratio);
+            ++measured;
         }
-        next = (next + 1) % harbour.pairs.size();
+        next = (next + 1) % scene.pairs.size();
     }
     std::sort(micros.begin(), micros.end());
     std::sort(cpuMicros.begin(), cpuMicros.end());
@@ -172,73 +212,123 @@ void RunQueries(benchmark::State& state, Query query, bool measureLength) {
     state.counters["cpu_p99_us"] = cpuMicros[p99];
     state.counters["expanded"] = expandedSum / count;
     if (measureLength) {
-        state.counters["length_ratio_mean"] = ratioSum / std::max(1.0, count - failures);
+        state.counters["length_ratio_mean"] = ratioSum / std::max(1, measured);
         state.counters["length_ratio_max"] = ratioMax;
     }
     state.counters["failures"] = failures;
-    state.counters["polygons"] = static_cast<double>(harbour.mesh->GetPolygons().size());
+    state.counters["polygons"] = static_cast<double>(scene.mesh->GetPolygons().size());
+}
+
+/// Iterations: every pair 20 times on the harbour, once on the coastline.
+int Rounds(int scene, int harbour) {
+    return scene == 0 ? harbour : kPairs;
+}
+
+void Scenes(benchmark::internal::Benchmark* b, int harbourIterations) {
+    for (int scene : {0, 1}) {
+        b->Args({scene})->Iterations(Rounds(scene, harbourIterations));
+    }
+    b->Unit(benchmark::kMicrosecond);
 }
 
 /// Corridor with start and goal placed, plus the first region's path.
-void BM_HarbourHierarchicalQuery(benchmark::State& state) {
+void BM_HierarchicalQuery(benchmark::State& state) {
     RunQueries(state, HierarchicalFirstLeg, false);
 }
-BENCHMARK(BM_HarbourHierarchicalQuery)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HierarchicalQuery)->Apply([](auto* b) { Scenes(b, 4000); });
 
 /// Corridor plus every region's path: the whole way, for length and total effort.
-void BM_HarbourHierarchicalWholePath(benchmark::State& state) {
+void BM_HierarchicalWholePath(benchmark::State& state) {
     RunQueries(state, Hierarchical, true);
 }
-BENCHMARK(BM_HarbourHierarchicalWholePath)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HierarchicalWholePath)->Apply([](auto* b) { Scenes(b, 2000); });
 
-void BM_HarbourFlatAStar(benchmark::State& state) {
+void BM_FlatAStar(benchmark::State& state) {
     RunQueries(state, Flat, true);
 }
-BENCHMARK(BM_HarbourFlatAStar)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatAStar)->Apply([](auto* b) { Scenes(b, 400); });
 
-/// Corridor only (what a vessel asks once per goal).
-void BM_HarbourCorridorOnly(benchmark::State& state) {
-    const Fixture& harbour = Harbour();
-    Path path;
-    std::size_t next = 0;
-    double expanded = 0.0;
-    for (auto _ : state) {
-        const auto& [from, to] = harbour.pairs[next];
-        path.SetParameters(from, to, nullptr, nullptr, kWidth, 3.0f, kDepth, -1.0f);
-        benchmark::DoNotOptimize(harbour.mesh->FindMainPath(&path));
-        expanded += path.GetExpandedNodes();
-        next = (next + 1) % harbour.pairs.size();
-    }
-    state.counters["expanded"] = expanded / static_cast<double>(state.iterations());
+/// Corridor only (what a vessel asks once per goal); its length is the line through its crossings.
+void BM_CorridorOnly(benchmark::State& state) {
+    RunQueries(state, Corridor, true);
 }
-BENCHMARK(BM_HarbourCorridorOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CorridorOnly)->Apply([](auto* b) { Scenes(b, 4000); });
 
-/// A goal out of reach: the 250 m wide agent in the basin cannot pass the 200 m entrance to the sea
-/// strip. Argument 0: two-level search, 1: flat A*.
+/// A goal out of reach: the 250 m wide agent in the harbour basin cannot pass the 200 m entrance to the
+/// sea strip. Argument 0: two-level search, 1: flat A*.
 void BM_HarbourUnreachable(benchmark::State& state) {
-    const Fixture& harbour = Harbour();
+    const Fixture& harbour = Scene(0);
     const Vec3 basin{0.0f, 0.0f, 1000.0f};
     const Vec3 sea{0.0f, 0.0f, -2750.0f};
     Path path;
     PathFindState result = PathFindState::OK;
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     for (auto _ : state) {
+        const double cpuBegin = ThreadMicros();
         const auto begin = std::chrono::steady_clock::now();
         path.SetParameters(basin, sea, nullptr, nullptr, 250.0f, 3.0f, 0.0f, -1.0f);
         result =
             state.range(0) == 0 ? harbour.mesh->FindMainPath(&path) : harbour.mesh->FindPolygonPath(&path);
         micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+        cpuMicros.push_back(ThreadMicros() - cpuBegin);
     }
     if (result != PathFindState::NotFound) {
         state.SkipWithError("expected NotFound");
     }
     std::sort(micros.begin(), micros.end());
+    std::sort(cpuMicros.begin(), cpuMicros.end());
+    const std::size_t p99 = std::min(micros.size() - 1, micros.size() * 99 / 100);
     state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.counters["p99_us"] = micros[p99];
+    state.counters["cpu_median_us"] = cpuMicros[cpuMicros.size() / 2];
+    state.counters["cpu_p99_us"] = cpuMicros[p99];
     state.counters["expanded"] = path.GetExpandedNodes();
     state.counters["polygons"] = static_cast<double>(harbour.mesh->GetPolygons().size());
 }
-BENCHMARK(BM_HarbourUnreachable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HarbourUnreachable)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+/// Not a timing: the pairs whose two-level path is longest against the exact shortest way, with the
+/// corridor's own line and the flat search's path beside it (where the length comes from).
+void BM_LongestPairs(benchmark::State& state) {
+    const Fixture& scene = Scene(static_cast<int>(state.range(0)));
+    if (!scene.mesh) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    struct Row {
+        std::size_t pair;
+        double whole, corridor, flat;
+        std::size_t crossings;
+    };
+    std::vector<Row> rows;
+    for (auto _ : state) {
+        rows.clear();
+        Path path;
+        for (std::size_t i = 0; i < scene.pairs.size(); ++i) {
+            const auto& [from, to] = scene.pairs[i];
+            int expanded = 0;
+            float whole = 0.0f;
+            float corridor = 0.0f;
+            float flat = 0.0f;
+            Corridor(*scene.mesh, path, from, to, expanded, corridor);
+            const std::size_t crossings = path.GetNodes().size();
+            Hierarchical(*scene.mesh, path, from, to, expanded, whole);
+            Flat(*scene.mesh, path, from, to, expanded, flat);
+            const double exact = scene.shortest[i];
+            rows.push_back({i, whole / exact, corridor / exact, flat / exact, crossings});
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.whole > b.whole; });
+    std::fprintf(stderr, "pair  whole  corridor-line  flat  crossings  (length / exact shortest way)\n");
+    for (std::size_t i = 0; i < std::min<std::size_t>(10, rows.size()); ++i) {
+        const Row& r = rows[i];
+        const auto& [from, to] = scene.pairs[r.pair];
+        std::fprintf(stderr, "%4zu  %.3f  %.3f  %.3f  %zu   (%.0f, %.0f) -> (%.0f, %.0f)\n", r.pair, r.whole,
+                     r.corridor, r.flat, r.crossings, from.x, from.z, to.x, to.z);
+    }
+}
+BENCHMARK(BM_LongestPairs)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -149,6 +149,8 @@ bool MeshGenerator::Generate(const std::string& kind, MeshData& out) {
         out = Harbour(false);
     } else if (kind == "harbour_large") {
         out = Harbour(true);
+    } else if (kind == "coast_large") {
+        out = Harbour(true, 10.0f);
     } else if (kind == "quay") {
         out = Quay();
     } else if (kind == "deck") {
@@ -190,18 +192,19 @@ MeshData MeshGenerator::Channel(float width, float length) {
                     " m long; 4 m deep at the banks, 15 m elsewhere");
 }
 
-MeshData MeshGenerator::Harbour(bool large) {
+MeshData MeshGenerator::Harbour(bool large, float scale) {
     // The large variant follows the natural shores closely and the built ones coarsely, so the water
-    // between piers and in the entrance is spanned by long edges from side to side.
+    // between piers and in the entrance is spanned by long edges from side to side. Scaled up, the natural
+    // shores keep their sampling: a long coastline of small faces.
     const float spacing = large ? 4.5f : 60.0f;
-    const float builtSpacing = large ? 150.0f : 60.0f;
-    const float wobble = large ? 12.0f : 0.0f;
+    const float builtSpacing = (large ? 150.0f : 60.0f) * scale;
+    const float wobble = (large ? 12.0f : 0.0f) * scale;
     // Corners counter-clockwise from the south-west, with the entrance in the south and pier notches in
     // the north and east shores. The outer sea strip lies south of a 600 m entrance channel.
     std::vector<Vec2> corners;
     std::vector<bool> natural;
     auto corner = [&](float x, float z, bool naturalSide) {
-        corners.push_back({x, z});
+        corners.push_back({x * scale, z * scale});
         natural.push_back(naturalSide);
     };
     const float south = -1750.0f;
@@ -250,15 +253,19 @@ MeshData MeshGenerator::Harbour(bool large) {
     std::vector<Vec2> seeds;
     int seed = 1;
     for (const IslandShape& island : islands) {
-        holes.push_back(Island({island.x, island.z}, island.radius, spacing, seed++));
-        seeds.push_back({island.x, island.z});
+        holes.push_back(Island({island.x * scale, island.z * scale}, island.radius * scale, spacing, seed++));
+        seeds.push_back({island.x * scale, island.z * scale});
     }
-    const float maxEdge = large ? 400.0f : 500.0f;
+    const float maxEdge = (large ? 400.0f : 500.0f) * scale;
     // Shallow where a face's centre lies within 20 m of a shore: long faces spanning the water stay deep.
     MeshData mesh = Lift(OutlineTriangulator::Triangulate(outer, holes, seeds, maxEdge), 0.0f, 14.0f, 14.0f,
-                         std::string("harbour basin 5 km x 3.5 km, 15 piers, 5 islands, 200 m entrance (") +
-                             (large ? "large" : "small") +
-                             " variant); 4 m deep within 20 m of the shore, 14 m elsewhere");
+                         scale == 1.0f
+                             ? std::string("harbour basin 5 km x 3.5 km, 15 piers, 5 islands, 200 m entrance (") +
+                                   (large ? "large" : "small") +
+                                   " variant); 4 m deep within 20 m of the shore, 14 m elsewhere"
+                             : "coastline: the large harbour " + std::to_string(static_cast<int>(scale)) +
+                                   " times its size, natural shores sampled every 4.5 m; 4 m deep within 20 m "
+                                   "of the shore, 14 m elsewhere");
     std::vector<const Ring*> shores{&outer};
     for (const Ring& hole : holes) {
         shores.push_back(&hole);

@@ -12,7 +12,9 @@ namespace MeshGen {
 /// shallow, open water is deep. Every mesh is the same on every run.
 class MeshGenerator {
 public:
-    /// Names accepted by `Generate`: open_sea, channel, harbour_small, harbour_large, quay, deck, terminal.
+    /// Names of the bundled meshes: open_sea, channel, harbour_small, harbour_large, quay, deck, terminal.
+    /// `Generate` also takes coast_large (not bundled: the large harbour ten times its size, about as many
+    /// faces per kilometre of natural shore, for the path search benchmark).
     static const std::vector<std::string>& Kinds();
     /// The mesh of that kind; false for an unknown kind.
     static bool Generate(const std::string& kind, MeshData& out);
@@ -23,8 +25,9 @@ public:
     static MeshData Channel(float width = 300.0f, float length = 6000.0f);
     /// A harbour basin 5 km × 3.5 km with piers on two shores, five islands and a 200 m entrance in the
     /// south leading through a short channel to a strip of open sea. `large` samples the shores finely
-    /// (over 10,000 triangles); the small variant is coarse.
-    static MeshData Harbour(bool large);
+    /// (over 10,000 triangles); the small variant is coarse. `scale` enlarges the layout, not the natural
+    /// shores' sampling.
+    static MeshData Harbour(bool large, float scale = 1.0f);
     /// A quay (y = 0) with four ramps of 10 m run at 0°, 20°, 40° and 70°, each ending on a landing; groups
     /// "quay", "ramp0", "ramp20", "ramp40", "ramp70".
     static MeshData Quay();

@@ -649,7 +649,8 @@ void NavMesh::BuildPortalLinks(NavRegion& region) {
             if (!connected) {
                 continue;  // not connected inside the region
             }
-            link.entered = 2 * link.portal + (_portals[link.portal].regions[0] == region._index ? 1 : 0);
+            link.entered =
+                NavPortalSide{link.portal, _portals[link.portal].regions[0] == region._index ? 1 : 0}.Node();
             link.width = bestWidth >= FLT_MAX ? -1.0f : bestWidth;
             link.depth = bestDepth >= FLT_MAX ? -1.0f : bestDepth;
             region._portalLinks[p].push_back(link);

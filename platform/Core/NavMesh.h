@@ -9,6 +9,7 @@
 
 #include "Core/NavEdge.h"
 #include "Core/NavPolygon.h"
+#include "Core/NavReachability.h"
 #include "Core/NavRegion.h"
 #include "Core/RefSupport.h"
 #include "CustomEnums/PathFindState.h"
@@ -40,6 +41,9 @@ public:
     /// nodes are string-pulled afterwards) for far fewer expanded nodes. The whole-mesh polygon search
     /// stays plain A*.
     static constexpr float kRegionHeuristicWeight = 2.0f;
+    /// Weight of the estimate in the corridor's one polygon search through its regions: the whole way is
+    /// found at once, and a larger weight sends it round islands on the wrong side (+6 % at ×1.5).
+    static constexpr float kCorridorPolygonWeight = 1.2f;
     /// Polygons per region the automatic partition aims at (files without groups).
     static constexpr int kRegionTargetSize = 96;
     /// Room to the nearest wall is measured up to this distance; edges with more count as 2 × this wide.
@@ -146,6 +150,7 @@ public:
 
 private:
     friend class PathSearch;
+    friend class NavReachability;
 
     /// A polygon's ways out, laid out flat for the searches.
     struct SearchPolygon {
@@ -204,6 +209,8 @@ private:
     std::vector<PortalPassage> _portalPassages;
     std::vector<int> _portalPassageFirst;
     std::vector<int> _components;
+    /// Which regions join for each agent size asked about (filled as searches ask).
+    mutable NavReachability _reachability;
     std::vector<SearchPolygon> _searchPolygons;
     std::vector<SearchLink> _searchLinks;
     Vec3 _bmin;

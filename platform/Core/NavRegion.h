@@ -30,8 +30,22 @@ struct NavPortalLink {
     /// Deepest draught that can make the way (negative: unlimited).
     float depth = -1.0f;
     /// The corridor search's node for the far portal seen from the region it leads into
-    /// (2 × portal + side): kept here so a search step reads one record.
+    /// (`NavPortalSide::Node`): kept here so a search step reads one record.
     int entered = -1;
+    /// Whether an agent of this width and depth (minus the draught) can make the way.
+    bool Admits(float agentWidth, float draught) const {
+        return !(agentWidth > 0.0f && width >= 0.0f && width < agentWidth) &&
+               !(draught < 0.0f && depth >= 0.0f && depth < -draught);
+    }
+};
+
+/// A portal seen from one of its two regions (`side` indexes `NavPortal::regions`): the node of the corridor
+/// search, numbered 2 × portal + side.
+struct NavPortalSide {
+    int portal = -1;
+    int side = 0;
+    int Node() const { return 2 * portal + side; }
+    static NavPortalSide OfNode(int node) { return {node / 2, node % 2}; }
 };
 
 /// A group of polygons ("g" group of the file, or a compact part cut by the loader). Regions are the

@@ -11,7 +11,6 @@
 #include "Core/Path.h"
 
 namespace Core {
-namespace {
 
 using OrloMathLib::Vec3;
 using State = CustomEnums::PathFindState;
@@ -51,6 +50,11 @@ private:
     std::int64_t _begin;
 };
 
+namespace {
+
+/// Corridor crossings closer than this to the next one are left out.
+constexpr float kShortLeg = 100.0f;
+
 bool OpenAfter(const PathSearchOpenEntry& a, const PathSearchOpenEntry& b) {
     return a.priority > b.priority;
 }
@@ -60,7 +64,6 @@ void Begin(PathSearchState& search, PathSearchKind kind, const NavMesh& mesh, Pa
     search.kind = kind;
     search.mesh = &mesh;
     search.serial = mesh.GetSerial();
-    search.expanded = 0;
     if (nodes.records.size() != nodeCount) {
         nodes.records.assign(nodeCount, PathSearchNode{});
         nodes.stamp = 0;
@@ -156,48 +159,19 @@ float PathSearch::PointOnSegmentTowards(const Vec3& left, const Vec3& right, con
     return best;
 }
 
-void PathSearch::PlaceOnPortal(const NavMesh& mesh, int portal, const Vec3& previous, const Vec3& next,
-                               float width, float depth, float margin, Vec3& point, const NavEdge*& edge) {
-    const std::vector<NavEdge*>& edges = mesh._portals[portal].edges;
-    const NavMesh::PortalPassage* passages = &mesh._portalPassages[mesh._portalPassageFirst[portal]];
-    // Where the straight line passes through the portal, that point is as short as any: taken without
-    // weighing the others.
-    float best = FLT_MAX;
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-        if (!passages[e].Admits(width, depth)) {
-            continue;
-        }
-        Vec3 left;
-        Vec3 right;
-        ShrinkEdge(mesh, *edges[e], margin, left, right);
-        Vec3 candidate;
-        bool straight = false;
-        const float length = PointOnSegmentTowards(left, right, previous, next, candidate, straight);
-        if (straight || length < best) {
-            best = length;
-            point = candidate;
-            edge = edges[e];
-        }
-        if (straight) {
-            return;
-        }
-    }
-}
-
-bool PathSearch::WalkStraight(const NavMesh& mesh, const Path& path, const NavPolygon* start,
-                              const NavPolygon* goal, PathSearchState& scratch) {
-    scratch.chain.assign(1, start->GetIndex());
-    scratch.walkEdges.clear();
-    scratch.walkPoints.clear();
-    const Vec3& from = path._start;
-    const Vec3& to = path._destination;
+bool PathSearch::WalkStraight(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width, float depth,
+                              const NavPolygon* start, const NavPolygon* goal, std::vector<int>& chain,
+                              std::vector<const NavEdge*>& edges, std::vector<Vec3>& points) {
+    chain.assign(1, start->GetIndex());
+    edges.clear();
+    points.clear();
     const double dx = static_cast<double>(to.x) - from.x;
     const double dz = static_cast<double>(to.z) - from.z;
     const double length = std::sqrt(dx * dx + dz * dz);
     if (length < 1e-6) {
         return start == goal;
     }
-    const float margin = std::max(0.0f, 0.5f * path._width);
+    const float margin = std::max(0.0f, 0.5f * width);
     // Parameters along the line: a millimetre of slack, and the probe just past a corner.
     const double slack = 1e-3 / length;
     const double probe = 0.05 / length;
@@ -270,11 +244,10 @@ bool PathSearch::WalkStraight(const NavMesh& mesh, const Path& path, const NavPo
             return false;  // the line leaves the water
         }
         if (exitAt <= travelled + slack &&
-            std::find(scratch.chain.begin(), scratch.chain.end(), next->GetIndex()) != scratch.chain.end()) {
+            std::find(chain.begin(), chain.end(), next->GetIndex()) != chain.end()) {
             return false;  // turning round a corner without getting on
         }
-        if ((path._width > 0.0f && exit->GetWidth() < path._width) ||
-            !next->Admits(path._width, path._depth)) {
+        if ((width > 0.0f && exit->GetWidth() < width) || !next->Admits(width, depth)) {
             return false;
         }
         // Half the agent's width from the outline where the line crosses.
@@ -290,13 +263,12 @@ bool PathSearch::WalkStraight(const NavMesh& mesh, const Path& path, const NavPo
             }
         }
         const double clamped = std::clamp(exitAt, 0.0, 1.0);
-        scratch.walkEdges.push_back(exit);
-        scratch.walkPoints.emplace_back(
-            static_cast<float>(from.x + dx * clamped),
-            exit->GetStart().y +
-                (exit->GetEnd().y - exit->GetStart().y) * static_cast<float>(std::clamp(exitAlong, 0.0, 1.0)),
-            static_cast<float>(from.z + dz * clamped));
-        scratch.chain.push_back(next->GetIndex());
+        edges.push_back(exit);
+        points.emplace_back(static_cast<float>(from.x + dx * clamped),
+                            exit->GetStart().y + (exit->GetEnd().y - exit->GetStart().y) *
+                                                     static_cast<float>(std::clamp(exitAlong, 0.0, 1.0)),
+                            static_cast<float>(from.z + dz * clamped));
+        chain.push_back(next->GetIndex());
         travelled = std::max(travelled, exitAt);
         current = next;
     }
@@ -346,6 +318,166 @@ PathSearchState* PathSearch::BeginSearch(const NavMesh& mesh, Path* path, State&
     return path->_search.get();
 }
 
+State PathSearch::LocateEnds(const NavMesh& mesh, Path& path, NavPolygon* startOverride, NavPolygon*& start,
+                             NavPolygon*& goal) {
+    start = startOverride != nullptr && mesh.Owns(startOverride)
+                ? startOverride
+                : Locate(mesh, path._start, path._startPolygon);
+    if (start == nullptr) {
+        return path._state = State::InvalidStart;
+    }
+    goal = Locate(mesh, path._destination, path._destinationPolygon);
+    if (goal == nullptr || !goal->Admits(path._width, path._depth)) {
+        return path._state = State::InvalidDest;
+    }
+    // Parts of the mesh that never join, or regions no way joins for an agent of this size: no search. (An
+    // agent stranded where it does not fit may still sail out of its polygon: the regions cannot tell.)
+    if (mesh._components[start->GetIndex()] != mesh._components[goal->GetIndex()] ||
+        (start->Admits(path._width, path._depth) &&
+         !mesh._reachability.MayConnect(mesh, start->GetRegion()->GetIndex(), goal->GetRegion()->GetIndex(),
+                                        path._width, path._depth))) {
+        return path._state = State::NotFound;
+    }
+    return State::OK;
+}
+
+void PathSearch::BeginPolygonSearch(const NavMesh& mesh, PathSearchState& search, PathSearchKind kind,
+                                    bool restricted) {
+    PathSearchNodes& nodes = search.polygons;
+    Begin(search, kind, mesh, nodes, mesh._polygons.size());
+    search.restricted = restricted;
+    // A little length for far fewer expanded nodes inside regions (the nodes are string-pulled); through
+    // a corridor's regions less, since the whole way is found at once; over the whole mesh plain A*.
+    const float weight = !restricted                                ? 1.0f
+                         : kind == PathSearchKind::CorridorPolygons ? NavMesh::kCorridorPolygonWeight
+                                                                    : NavMesh::kRegionHeuristicWeight;
+    search.weight = weight;
+    if (restricted) {
+        // The allowed regions stamped with this search's stamp: one look-up per step instead of a scan.
+        if (search.regionAllowed.size() != mesh._regions.size() || nodes.stamp == 1) {
+            search.regionAllowed.assign(mesh._regions.size(), 0);
+        }
+        for (int region : search.allowedRegions) {
+            search.regionAllowed[region] = nodes.stamp;
+        }
+    }
+    Relax(nodes, search.startPolygon->GetIndex(), 0.0f, -1, -1, search.from, search.to, weight);
+}
+
+State PathSearch::ExpandPolygons(const NavMesh& mesh, const Path& path, PathSearchState& search,
+                                 SearchBudget& budget, int& expandedThisCall) {
+    PathSearchNodes& nodes = search.polygons;
+    const float width = path._width;
+    const float depth = path._depth;
+    const int goalIndex = search.goalPolygon->GetIndex();
+    for (;;) {
+        if (nodes.open.empty()) {
+            if (!search.restricted) {
+                return State::NotFound;
+            }
+            // The regions alone do not connect start and destination for this agent (a narrow or shallow
+            // part inside a region): search the whole mesh instead.
+            BeginPolygonSearch(mesh, search, search.kind, false);
+        }
+        if (budget.Exhausted(expandedThisCall)) {
+            return State::InProgress;
+        }
+        const int current = PopOpen(nodes);
+        if (current < 0) {
+            continue;
+        }
+        ++search.expanded;
+        ++expandedThisCall;
+        if (current == goalIndex) {
+            std::vector<int>& chain = search.chain;
+            chain.clear();
+            for (int node = current; node >= 0; node = nodes.records[node].parent) {
+                chain.push_back(node);
+            }
+            std::reverse(chain.begin(), chain.end());
+            search.crossingEdges.clear();
+            for (std::size_t i = 1; i < chain.size(); ++i) {
+                search.crossingEdges.push_back(mesh._edges[nodes.records[chain[i]].via]);
+            }
+            return State::OK;
+        }
+        const NavMesh::SearchPolygon& here = mesh._searchPolygons[current];
+        const float costHere = nodes.records[current].cost;
+        const Vec3 entryHere = nodes.records[current].entry;
+        for (int l = here.firstLink; l < here.firstLink + here.linkCount; ++l) {
+            const NavMesh::SearchLink& link = mesh._searchLinks[l];
+            if (search.restricted && search.regionAllowed[link.region] != nodes.stamp) {
+                continue;
+            }
+            if ((width > 0.0f && link.width < width) ||
+                !NavMesh::LimitsAdmit(link.neighbourClearance, link.neighbourDepth, width, depth)) {
+                continue;
+            }
+            Relax(nodes, link.neighbour, costHere + NavGeometry::Distance(entryHere, link.crossing), current,
+                  link.edge, link.crossing, search.to, search.weight);
+        }
+    }
+}
+
+void PathSearch::EmitPolygonPath(const NavMesh& mesh, Path& path, const PathSearchState& search) {
+    for (int index : search.chain) {
+        path._polygons.push_back(mesh._polygons[index]);
+    }
+    for (std::size_t i = 0; i < search.crossingEdges.size(); ++i) {
+        path._nodes.push_back(*search.crossingEdges[i]);
+        path._nodes.back().SetPolygon(mesh._polygons[search.chain[i + 1]]);
+    }
+    PlaceNodes(mesh, path);
+}
+
+void PathSearch::KeepCorridor(const NavMesh& mesh, const Path& path, PathSearchState& search) {
+    if (search.corridorPlace.size() != mesh._polygons.size() || search.corridorMesh != &mesh ||
+        search.corridorSerial != mesh.GetSerial()) {
+        search.corridorPlace.assign(mesh._polygons.size(), 0);
+    } else {
+        for (int index : search.corridorChain) {
+            search.corridorPlace[index] = 0;
+        }
+    }
+    search.corridorMesh = &mesh;
+    search.corridorSerial = mesh.GetSerial();
+    search.corridorWidth = path._width;
+    search.corridorDepth = path._depth;
+    search.corridorChain = search.chain;
+    search.corridorEdges = search.crossingEdges;
+    for (std::size_t i = 0; i < search.chain.size(); ++i) {
+        search.corridorPlace[search.chain[i]] = static_cast<int>(i) + 1;
+    }
+}
+
+bool PathSearch::FollowCorridor(const NavMesh& mesh, const Path& path, const NavPolygon* start,
+                                const NavPolygon* goal, PathSearchState& search) {
+    if (search.corridorMesh != &mesh || search.corridorSerial != mesh.GetSerial() ||
+        search.corridorWidth != path._width || search.corridorDepth != path._depth ||
+        search.corridorPlace.size() != mesh._polygons.size()) {
+        return false;
+    }
+    const int to = search.corridorPlace[goal->GetIndex()] - 1;
+    // A start on a corner of the chain (a crossing point, often) lies in polygons off it too: the one of
+    // the chain holding it farthest along counts.
+    int from = search.corridorPlace[start->GetIndex()] - 1;
+    if (const std::vector<int>* cell = from < 0 ? mesh.GridCell(path._start) : nullptr) {
+        for (int index : *cell) {
+            const int place = search.corridorPlace[index] - 1;
+            if (place > from && place <= to &&
+                NavMesh::IsPointInPolygon(path._start, mesh._polygons[index])) {
+                from = place;
+            }
+        }
+    }
+    if (from < 0 || to < from) {
+        return false;
+    }
+    search.chain.assign(search.corridorChain.begin() + from, search.corridorChain.begin() + to + 1);
+    search.crossingEdges.assign(search.corridorEdges.begin() + from, search.corridorEdges.begin() + to);
+    return true;
+}
+
 State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOverride, bool restricted) {
     State answer = State::NotFound;
     PathSearchState* begun = BeginSearch(mesh, path, answer);
@@ -353,42 +485,26 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
         return answer;
     }
     PathSearchState& search = *begun;
-    PathSearchNodes& nodes = search.polygons;
     if (!CanResume(mesh, *path, PathSearchKind::Polygons)) {
         path->Reset();
         NavPolygon* start = nullptr;
-        if (startOverride != nullptr && mesh.Owns(startOverride)) {
-            start = startOverride;
-        } else {
-            start = Locate(mesh, path->_start, path->_startPolygon);
+        NavPolygon* goal = nullptr;
+        const State ends = LocateEnds(mesh, *path, startOverride, start, goal);
+        if (ends != State::OK) {
+            return ends;
         }
-        if (start == nullptr) {
-            return path->_state = State::InvalidStart;
-        }
-        NavPolygon* goal = Locate(mesh, path->_destination, path->_destinationPolygon);
-        if (goal == nullptr || !goal->Admits(path->_width, path->_depth)) {
-            return path->_state = State::InvalidDest;
-        }
-        if (mesh._components[start->GetIndex()] != mesh._components[goal->GetIndex()]) {
-            return path->_state = State::NotFound;
-        }
-        if (WalkStraight(mesh, *path, start, goal, search)) {
-            for (int index : search.chain) {
-                path->_polygons.push_back(mesh._polygons[index]);
-            }
-            for (std::size_t i = 0; i < search.walkEdges.size(); ++i) {
-                path->_nodes.push_back(*search.walkEdges[i]);
-                path->_nodes.back().SetPolygon(mesh._polygons[search.chain[i + 1]]);
-            }
-            PlaceNodes(mesh, *path);
+        // A leg of the corridor just found is that part of its chain; points in sight are joined straight.
+        if ((restricted && FollowCorridor(mesh, *path, start, goal, search)) ||
+            WalkStraight(mesh, path->_start, path->_destination, path->_width, path->_depth, start, goal,
+                         search.chain, search.crossingEdges, search.crossingPoints)) {
+            EmitPolygonPath(mesh, *path, search);
             path->_expandedNodes = static_cast<int>(search.chain.size());
             search.kind = PathSearchKind::None;
             return path->_state = State::OK;
         }
-        Begin(search, PathSearchKind::Polygons, mesh, nodes, mesh._polygons.size());
         search.startPolygon = start;
         search.goalPolygon = goal;
-        search.restricted = restricted;
+        search.expanded = 0;
         // The start may sit on a region border: every region holding it counts as its own.
         search.allowedRegions.assign({start->GetRegion()->GetIndex(), goal->GetRegion()->GetIndex()});
         const std::vector<int>* cell =
@@ -404,157 +520,49 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
                 }
             }
         }
-        // The allowed regions stamped with this search's stamp: one look-up per step instead of a scan.
-        if (search.regionAllowed.size() != mesh._regions.size() || nodes.stamp == 1) {
-            search.regionAllowed.assign(mesh._regions.size(), 0);
-        }
-        for (int region : search.allowedRegions) {
-            search.regionAllowed[region] = nodes.stamp;
-        }
-        Relax(nodes, start->GetIndex(), 0.0f, -1, -1, path->_start, path->_destination,
-              restricted ? NavMesh::kRegionHeuristicWeight : 1.0f);
+        search.from = path->_start;
+        search.to = path->_destination;
+        BeginPolygonSearch(mesh, search, PathSearchKind::Polygons, restricted);
     }
-
-    const float width = path->_width;
-    const float depth = path->_depth;
-    const int goalIndex = search.goalPolygon->GetIndex();
-    float weight = search.restricted ? NavMesh::kRegionHeuristicWeight : 1.0f;
     SearchBudget budget(path->_timeBudget);
     int expandedThisCall = 0;
-    for (;;) {
-        if (nodes.open.empty()) {
-            if (!search.restricted) {
-                break;
-            }
-            // The regions alone do not connect start and destination for this agent (a narrow or shallow
-            // part inside a region): search the whole mesh instead.
-            const int expandedSoFar = search.expanded;
-            Begin(search, PathSearchKind::Polygons, mesh, nodes, mesh._polygons.size());
-            search.expanded = expandedSoFar;
-            search.restricted = false;
-            weight = 1.0f;
-            Relax(nodes, search.startPolygon->GetIndex(), 0.0f, -1, -1, path->_start, path->_destination,
-                  weight);
-        }
-        if (budget.Exhausted(expandedThisCall)) {
-            path->_expandedNodes = search.expanded;
-            return path->_state = State::InProgress;
-        }
-        const int current = PopOpen(nodes);
-        if (current < 0) {
-            continue;
-        }
-        ++search.expanded;
-        ++expandedThisCall;
-        if (current == goalIndex) {
-            std::vector<int>& chain = search.chain;
-            chain.clear();
-            for (int node = current; node >= 0; node = nodes.records[node].parent) {
-                chain.push_back(node);
-            }
-            std::reverse(chain.begin(), chain.end());
-            for (int node : chain) {
-                path->_polygons.push_back(mesh._polygons[node]);
-            }
-            for (std::size_t i = 1; i < chain.size(); ++i) {
-                path->_nodes.push_back(*mesh._edges[nodes.records[chain[i]].via]);
-                path->_nodes.back().SetPolygon(mesh._polygons[chain[i]]);
-            }
-            PlaceNodes(mesh, *path);
-            path->_expandedNodes = search.expanded;
-            search.kind = PathSearchKind::None;
-            return path->_state = State::OK;
-        }
-        const NavMesh::SearchPolygon& here = mesh._searchPolygons[current];
-        const float costHere = nodes.records[current].cost;
-        const Vec3 entryHere = nodes.records[current].entry;
-        for (int l = here.firstLink; l < here.firstLink + here.linkCount; ++l) {
-            const NavMesh::SearchLink& link = mesh._searchLinks[l];
-            if (search.restricted && search.regionAllowed[link.region] != nodes.stamp) {
-                continue;
-            }
-            if ((width > 0.0f && link.width < width) ||
-                !NavMesh::LimitsAdmit(link.neighbourClearance, link.neighbourDepth, width, depth)) {
-                continue;
-            }
-            Relax(nodes, link.neighbour, costHere + NavGeometry::Distance(entryHere, link.crossing), current,
-                  link.edge, link.crossing, path->_destination, weight);
-        }
-    }
+    const State result = ExpandPolygons(mesh, *path, search, budget, expandedThisCall);
     path->_expandedNodes = search.expanded;
+    if (result == State::InProgress) {
+        return path->_state = State::InProgress;
+    }
     search.kind = PathSearchKind::None;
-    return path->_state = State::NotFound;
+    if (result == State::OK) {
+        EmitPolygonPath(mesh, *path, search);
+    }
+    return path->_state = result;
 }
 
-State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
-    State answer = State::NotFound;
-    PathSearchState* begun = BeginSearch(mesh, path, answer);
-    if (begun == nullptr) {
-        return answer;
+void PathSearch::BeginPortalSearch(const NavMesh& mesh, const Path& path, PathSearchState& search,
+                                   NavPolygon* start, NavPolygon* goal) {
+    const std::size_t portalCount = mesh._portals.size();
+    PathSearchNodes& nodes = search.portals;
+    // Portal sides, then the start and the goal.
+    Begin(search, PathSearchKind::Corridor, mesh, nodes, 2 * portalCount + 2);
+    if (search.portalChecked.size() != portalCount) {
+        search.portalChecked.assign(portalCount, 0);
+        search.portalPassable.assign(portalCount, 0);
     }
-    PathSearchState& search = *begun;
+    search.startPolygon = start;
+    search.goalPolygon = goal;
+    search.expanded = 0;
+    Relax(nodes, static_cast<int>(2 * portalCount), 0.0f, -1, -1, path._start, path._destination,
+          NavMesh::kCorridorHeuristicWeight);
+}
+
+State PathSearch::SearchPortals(const NavMesh& mesh, const Path& path, PathSearchState& search,
+                                SearchBudget& budget, int& expandedThisCall) {
     PathSearchNodes& nodes = search.portals;
     const std::vector<NavPortal>& portals = mesh._portals;
-    const int portalCount = static_cast<int>(portals.size());
-    const int startNode = 2 * portalCount;
+    const int startNode = 2 * static_cast<int>(portals.size());
     const int goalNode = startNode + 1;
-    const float width = path->_width;
-    const float depth = path->_depth;
-
-    if (!CanResume(mesh, *path, PathSearchKind::Corridor)) {
-        path->Reset();
-        NavPolygon* start = Locate(mesh, path->_start, path->_startPolygon);
-        if (start == nullptr) {
-            return path->_state = State::InvalidStart;
-        }
-        NavPolygon* goal = Locate(mesh, path->_destination, path->_destinationPolygon);
-        if (goal == nullptr || !goal->Admits(width, depth)) {
-            return path->_state = State::InvalidDest;
-        }
-        if (mesh._components[start->GetIndex()] != mesh._components[goal->GetIndex()]) {
-            return path->_state = State::NotFound;
-        }
-        if (start->GetRegion() == goal->GetRegion()) {
-            return path->_state = State::OK;
-        }
-        if (WalkStraight(mesh, *path, start, goal, search)) {
-            // In sight of each other: the corridor is the regions the line runs through.
-            float travelled = 0.0f;
-            Vec3 previous = path->_start;
-            for (std::size_t i = 0; i < search.walkEdges.size(); ++i) {
-                const NavPolygon* left = mesh._polygons[search.chain[i]];
-                NavPolygon* entered = mesh._polygons[search.chain[i + 1]];
-                if (left->GetRegion() == entered->GetRegion()) {
-                    continue;
-                }
-                const Vec3& point = search.walkPoints[i];
-                if (!path->_nodes.empty() &&
-                    NavGeometry::Distance(path->_nodes.back().GetPoint(), point) < 0.01f) {
-                    path->_nodes.pop_back();  // a region touched only at a corner is no leg of its own
-                }
-                NavEdge node = *search.walkEdges[i];
-                node.SetPolygon(entered);
-                node.SetPoint(point);
-                travelled += NavGeometry::Distance(previous, point);
-                node.SetScores(travelled, NavGeometry::Distance(point, path->_destination));
-                previous = point;
-                path->_nodes.push_back(node);
-            }
-            path->_expandedNodes = static_cast<int>(search.chain.size());
-            search.kind = PathSearchKind::None;
-            return path->_state = State::OK;
-        }
-        Begin(search, PathSearchKind::Corridor, mesh, nodes, static_cast<std::size_t>(goalNode) + 1);
-        if (search.portalChecked.size() != portals.size()) {
-            search.portalChecked.assign(portals.size(), 0);
-            search.portalPassable.assign(portals.size(), 0);
-        }
-        search.startPolygon = start;
-        search.goalPolygon = goal;
-        Relax(nodes, startNode, 0.0f, -1, -1, path->_start, path->_destination,
-              NavMesh::kCorridorHeuristicWeight);
-    }
-
+    const float width = path._width;
+    const float depth = path._depth;
     // A portal lets the agent through when one of its edges does.
     auto passable = [&](int portal) {
         if (search.portalChecked[portal] != nodes.stamp) {
@@ -573,25 +581,26 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     const NavRegion* goalRegion = search.goalPolygon->GetRegion();
     const NavRegion* startRegion = search.startPolygon->GetRegion();
     // Where a portal is crossed on the way from a point towards the destination, as far as the search
-    // needs it: on the chord between the portal's ends (the crossings are placed exactly afterwards).
+    // needs it: on the chord between the portal's ends. Measured between portal middles, a long portal
+    // (a region's side across open water) would make a detour through small regions along a shore look
+    // shorter than the straight way.
     auto crossingOf = [&](int portal, const Vec3& from) {
         Vec3 point;
         bool straight = false;
-        PointOnSegmentTowards(portals[portal].ends[0], portals[portal].ends[1], from, path->_destination,
+        PointOnSegmentTowards(portals[portal].ends[0], portals[portal].ends[1], from, path._destination,
                               point, straight);
         return point;
     };
-
-    SearchBudget budget(path->_timeBudget);
-    int expandedThisCall = 0;
-    while (!nodes.open.empty()) {
+    for (;;) {
+        if (nodes.open.empty()) {
+            return State::NotFound;
+        }
         if (budget.Exhausted(expandedThisCall)) {
-            path->_expandedNodes = search.expanded;
-            return path->_state = State::InProgress;
+            return State::InProgress;
         }
         const int current = PopOpen(nodes);
         if (current < 0) {
-            break;
+            return State::NotFound;
         }
         ++search.expanded;
         ++expandedThisCall;
@@ -604,43 +613,32 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
                 if (!passable(portal)) {
                     continue;
                 }
-                const int side = portals[portal].regions[0] == startRegion->GetIndex() ? 1 : 0;
-                const Vec3 entry = crossingOf(portal, path->_start);
-                Relax(nodes, 2 * portal + side, cost + NavGeometry::Distance(path->_start, entry), current,
-                      portal, entry, path->_destination, NavMesh::kCorridorHeuristicWeight);
+                const NavPortalSide entered{portal,
+                                            portals[portal].regions[0] == startRegion->GetIndex() ? 1 : 0};
+                const Vec3 entry = crossingOf(portal, path._start);
+                Relax(nodes, entered.Node(), cost + NavGeometry::Distance(path._start, entry), current,
+                      portal, entry, path._destination, NavMesh::kCorridorHeuristicWeight);
             }
             continue;
         }
-        const int portal = current / 2;
-        const int side = current % 2;
-        const int regionIndex = portals[portal].regions[side];
-        const NavRegion* region = mesh._regions[regionIndex];
-        const Vec3& here = nodes.records[current].entry;
+        const NavPortalSide here = NavPortalSide::OfNode(current);
+        const NavRegion* region = mesh._regions[portals[here.portal].regions[here.side]];
+        const Vec3& at = nodes.records[current].entry;
         if (region == goalRegion) {
-            Relax(nodes, goalNode, cost + NavGeometry::Distance(here, path->_destination), current, -1,
-                  path->_destination, path->_destination, NavMesh::kCorridorHeuristicWeight);
+            Relax(nodes, goalNode, cost + NavGeometry::Distance(at, path._destination), current, -1,
+                  path._destination, path._destination, NavMesh::kCorridorHeuristicWeight);
         }
-        const int slot = mesh._portalSlots[portal][side];
-        for (const NavPortalLink& link : region->GetPortalLinks()[slot]) {
-            if ((width > 0.0f && link.width >= 0.0f && link.width < width) ||
-                (depth < 0.0f && link.depth >= 0.0f && link.depth < -depth) || !passable(link.portal)) {
+        for (const NavPortalLink& link :
+             region->GetPortalLinks()[mesh._portalSlots[here.portal][here.side]]) {
+            if (!link.Admits(width, depth) || !passable(link.portal)) {
                 continue;
             }
-            // The way on is measured between the points where the line towards the destination crosses
-            // the portals: from their centres, a long portal (a region's side across open water) would
-            // make a detour through small regions along a shore look shorter than the straight way.
-            const Vec3 entry = crossingOf(link.portal, here);
-            Relax(nodes, link.entered, cost + NavGeometry::Distance(here, entry), current, link.portal, entry,
-                  path->_destination, NavMesh::kCorridorHeuristicWeight);
+            const Vec3 entry = crossingOf(link.portal, at);
+            Relax(nodes, link.entered, cost + NavGeometry::Distance(at, entry), current, link.portal, entry,
+                  path._destination, NavMesh::kCorridorHeuristicWeight);
         }
     }
-    path->_expandedNodes = search.expanded;
-    if (nodes.records[goalNode].closed != nodes.stamp) {
-        search.kind = PathSearchKind::None;
-        return path->_state = State::NotFound;
-    }
-
-    // Portals crossed, in order, each with the region entered.
+    // Portal sides crossed, in order.
     std::vector<int>& crossed = search.crossed;
     crossed.clear();
     for (int node = nodes.records[goalNode].parent; node >= 0 && node != startNode;
@@ -648,96 +646,133 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
         crossed.push_back(node);
     }
     std::reverse(crossed.begin(), crossed.end());
-    // Crossing points: on each portal the edge point that makes the way from the previous crossing to the
-    // next one shortest. Each pass aims at the crossings the pass before chose; passes go on until no
-    // crossing moves any more, since a crossing placed against a stale neighbour (on a long portal
-    // across a channel) can lie tens of metres off the short line. Passing from the search's own
-    // crossings alone would take a pass per crossing or so: whenever a pass puts a crossing onto another
-    // edge of its portal, all of them go at once onto the shortest line through the chosen edges
-    // (string pulling), and the passes settle what is left.
-    const std::size_t crossings = crossed.size();
-    const float margin = std::max(0.0f, 0.5f * width);
-    std::vector<Vec3>& points = search.crossingPoints;
-    std::vector<const NavEdge*>& chosen = search.crossingEdges;
-    points.assign(crossings, Vec3{});
-    chosen.assign(crossings, nullptr);
-    for (std::size_t i = 0; i < crossings; ++i) {
-        points[i] = nodes.records[crossed[i]].entry;  // where the search crossed, near the final point
+    return State::OK;
+}
+
+void PathSearch::BeginCorridorPolygons(const NavMesh& mesh, const Path& path, PathSearchState& search) {
+    // The regions the portal search crossed and their neighbours, searched as one: the crossings then lie
+    // on the shortest line through them (shores and islands inside the regions included), and a shorter
+    // way through a neighbour, which the portal search's estimate of each crossing can miss, is still found.
+    std::vector<int>& regions = search.allowedRegions;
+    regions.assign(1, search.startPolygon->GetRegion()->GetIndex());
+    for (int node : search.crossed) {
+        const NavPortalSide side = NavPortalSide::OfNode(node);
+        regions.push_back(mesh._portals[side.portal].regions[side.side]);
     }
-    // The polygon of the chosen edge in the region the crossing enters.
-    auto enteredPolygon = [&](std::size_t i) {
-        const int entered = portals[crossed[i] / 2].regions[crossed[i] % 2];
-        return chosen[i]->GetPolygon(0)->GetRegion()->GetIndex() == entered ? chosen[i]->GetPolygon(0)
-                                                                            : chosen[i]->GetPolygon(1);
-    };
-    constexpr int kMaxCrossingPasses = 64;
-    constexpr int kMaxPulls = 4;
-    constexpr float kSettledCrossing = 0.01f;
-    // A crossing depends only on its two neighbours: one whose neighbours have not moved since it was
-    // placed would land on the same point, so it is skipped.
-    std::vector<char>& stale = search.crossingStale;
-    stale.assign(crossings, 1);
-    int pulls = 0;
-    float largestMove = FLT_MAX;
-    for (int pass = 0; pass < kMaxCrossingPasses && largestMove > kSettledCrossing; ++pass) {
-        largestMove = 0.0f;
-        bool edgeChanged = false;
-        Vec3 previous = path->_start;
-        for (std::size_t i = 0; i < crossings; ++i) {
-            if (stale[i] == 0) {
-                previous = points[i];
-                continue;
-            }
-            stale[i] = 0;
-            const Vec3 next = i + 1 < crossings ? points[i + 1] : path->_destination;
-            const Vec3 before = points[i];
-            const NavEdge* edgeBefore = chosen[i];
-            PlaceOnPortal(mesh, crossed[i] / 2, previous, next, width, depth, margin, points[i], chosen[i]);
-            edgeChanged = edgeChanged || chosen[i] != edgeBefore;
-            largestMove = std::max(largestMove, NavGeometry::Distance(before, points[i]));
-            if (points[i].x != before.x || points[i].y != before.y || points[i].z != before.z) {
-                if (i > 0) {
-                    stale[i - 1] = 1;
-                }
-                if (i + 1 < crossings) {
-                    stale[i + 1] = 1;
-                }
-            }
-            previous = points[i];
-        }
-        if (edgeChanged && pulls < kMaxPulls) {
-            ++pulls;
-            search.funnelLefts.resize(crossings + 2);
-            search.funnelRights.resize(crossings + 2);
-            search.funnelLefts.front() = search.funnelRights.front() = path->_start;
-            search.funnelLefts.back() = search.funnelRights.back() = path->_destination;
-            for (std::size_t i = 0; i < crossings; ++i) {
-                const NavPolygon* entered = enteredPolygon(i);
-                const NavPolygon* behind =
-                    chosen[i]->GetPolygon(0) == entered ? chosen[i]->GetPolygon(1) : chosen[i]->GetPolygon(0);
-                SetFunnelPortal(mesh, *chosen[i], margin, behind->GetCentre(), search.funnelLefts[i + 1],
-                                search.funnelRights[i + 1]);
-            }
-            PullString(search);
-            for (std::size_t i = 0; i < crossings; ++i) {
-                points[i] = search.funnelPoints[i + 1];
-            }
-            stale.assign(crossings, 1);
-            largestMove = FLT_MAX;
+    const std::size_t corridor = regions.size();
+    for (std::size_t i = 0; i < corridor; ++i) {
+        for (const NavRegion* next : mesh._regions[regions[i]]->GetNeighbourRegions()) {
+            regions.push_back(next->GetIndex());
         }
     }
-    float travelled = 0.0f;
-    Vec3 previous = path->_start;
-    for (std::size_t i = 0; i < crossings; ++i) {
-        NavEdge node = *chosen[i];
-        node.SetPolygon(enteredPolygon(i));
-        node.SetPoint(points[i]);
-        travelled += NavGeometry::Distance(previous, points[i]);
-        node.SetScores(travelled, NavGeometry::Distance(points[i], path->_destination));
-        previous = points[i];
-        path->_nodes.push_back(node);
+    // Searched from the end lower in x (then z) whichever way the path goes: both directions take the
+    // same chain, so a route is sailed on the same line there and back.
+    const Vec3& a = path._start;
+    const Vec3& b = path._destination;
+    search.reversed = b.x < a.x || (b.x == a.x && b.z < a.z);
+    search.from = search.reversed ? b : a;
+    search.to = search.reversed ? a : b;
+    if (search.reversed) {
+        std::swap(search.startPolygon, search.goalPolygon);
+    }
+    BeginPolygonSearch(mesh, search, PathSearchKind::CorridorPolygons, true);
+}
+
+void PathSearch::EmitRegionCrossings(const NavMesh& mesh, Path& path, const PathSearchState& search) {
+    for (std::size_t i = 0; i < search.crossingEdges.size(); ++i) {
+        const NavPolygon* left = mesh._polygons[search.chain[i]];
+        NavPolygon* entered = mesh._polygons[search.chain[i + 1]];
+        if (left->GetRegion() == entered->GetRegion()) {
+            continue;
+        }
+        const Vec3& point = search.crossingPoints[i];
+        if (!path._nodes.empty() && NavGeometry::Distance(path._nodes.back().GetPoint(), point) < 0.01f) {
+            path._nodes.pop_back();  // a region touched only at a corner is no leg of its own
+        }
+        NavEdge node = *search.crossingEdges[i];
+        node.SetPolygon(entered);
+        node.SetPoint(point);
+        path._nodes.push_back(node);
+    }
+    // A leg shorter than a ship's turn is no leg of its own either: the agent heads for the crossing after
+    // it (the searches inside the regions follow the corridor's polygons through it).
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < path._nodes.size(); ++i) {
+        if (i + 1 < path._nodes.size() &&
+            NavGeometry::Distance(path._nodes[i].GetPoint(), path._nodes[i + 1].GetPoint()) < kShortLeg) {
+            continue;
+        }
+        path._nodes[kept++] = path._nodes[i];
+    }
+    path._nodes.resize(kept);
+    ScoreNodes(path);
+}
+
+State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
+    State answer = State::NotFound;
+    PathSearchState* begun = BeginSearch(mesh, path, answer);
+    if (begun == nullptr) {
+        return answer;
+    }
+    PathSearchState& search = *begun;
+    if (!CanResume(mesh, *path, PathSearchKind::Corridor) &&
+        !CanResume(mesh, *path, PathSearchKind::CorridorPolygons)) {
+        path->Reset();
+        search.corridorMesh = nullptr;  // the legs of an older corridor are no guide to this one
+        NavPolygon* start = nullptr;
+        NavPolygon* goal = nullptr;
+        const State ends = LocateEnds(mesh, *path, nullptr, start, goal);
+        if (ends != State::OK) {
+            return ends;
+        }
+        if (start->GetRegion() == goal->GetRegion()) {
+            return path->_state = State::OK;
+        }
+        if (WalkStraight(mesh, path->_start, path->_destination, path->_width, path->_depth, start, goal,
+                         search.chain, search.crossingEdges, search.crossingPoints)) {
+            // In sight of each other: the corridor is the regions the line runs through.
+            KeepCorridor(mesh, *path, search);
+            EmitRegionCrossings(mesh, *path, search);
+            path->_expandedNodes = static_cast<int>(search.chain.size());
+            search.kind = PathSearchKind::None;
+            return path->_state = State::OK;
+        }
+        BeginPortalSearch(mesh, *path, search, start, goal);
+    }
+    SearchBudget budget(path->_timeBudget);
+    int expandedThisCall = 0;
+    State result = State::OK;
+    if (search.kind == PathSearchKind::Corridor) {
+        result = SearchPortals(mesh, *path, search, budget, expandedThisCall);
+        if (result == State::OK) {
+            BeginCorridorPolygons(mesh, *path, search);
+        }
+    }
+    if (result == State::OK) {
+        result = ExpandPolygons(mesh, *path, search, budget, expandedThisCall);
+    }
+    path->_expandedNodes = search.expanded;
+    if (result == State::InProgress) {
+        return path->_state = State::InProgress;
     }
     search.kind = PathSearchKind::None;
+    if (result != State::OK) {
+        return path->_state = result;
+    }
+    if (search.reversed) {
+        std::reverse(search.chain.begin(), search.chain.end());
+        std::reverse(search.crossingEdges.begin(), search.crossingEdges.end());
+    }
+    // The chain's nodes on the string-pulled line; the region borders among them are the corridor's.
+    EmitPolygonPath(mesh, *path, search);
+    KeepCorridor(mesh, *path, search);
+    search.crossingPoints.clear();
+    for (const NavEdge& node : path->_nodes) {
+        search.crossingPoints.push_back(node.GetPoint());
+    }
+    path->_nodes.clear();
+    path->_polygons.clear();
+    EmitRegionCrossings(mesh, *path, search);
     return path->_state = State::OK;
 }
 
@@ -762,17 +797,19 @@ void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
     }
     scratch.funnelLefts[count + 1] = scratch.funnelRights[count + 1] = path._destination;
     PullString(scratch);
+    for (std::size_t i = 0; i < count; ++i) {
+        path._nodes[i].SetPoint(scratch.funnelPoints[i + 1]);
+    }
+    ScoreNodes(path);
+}
 
-    // Scores follow the line.
+void PathSearch::ScoreNodes(Path& path) {
     float travelled = 0.0f;
     Vec3 previous = path._start;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Vec3& point = scratch.funnelPoints[i + 1];
-        NavEdge& node = path._nodes[i];
-        node.SetPoint(point);
-        travelled += NavGeometry::Distance(previous, point);
-        node.SetScores(travelled, NavGeometry::Distance(point, path._destination));
-        previous = point;
+    for (NavEdge& node : path._nodes) {
+        travelled += NavGeometry::Distance(previous, node.GetPoint());
+        node.SetScores(travelled, NavGeometry::Distance(node.GetPoint(), path._destination));
+        previous = node.GetPoint();
     }
 }
 

@@ -14,8 +14,8 @@ class NavMesh;
 class NavPolygon;
 class Path;
 
-/// Which search a path's stored state belongs to.
-enum class PathSearchKind { None, Corridor, Polygons };
+/// Which search (and phase) a path's stored state belongs to.
+enum class PathSearchKind { None, Corridor, CorridorPolygons, Polygons };
 
 /// Entry of a search's open list.
 struct PathSearchOpenEntry {
@@ -58,6 +58,12 @@ struct PathSearchState {
     NavPolygon* startPolygon = nullptr;
     NavPolygon* goalPolygon = nullptr;
     bool restricted = false;
+    /// Weight of the polygon search's straight-line estimate.
+    float weight = 1.0f;
+    /// Ends of the polygon search (the path's, or the corridor's the other way round when `reversed`).
+    OrloMathLib::Vec3 from;
+    OrloMathLib::Vec3 to;
+    bool reversed = false;
     std::vector<int> allowedRegions;
     /// Per region, the polygon search's stamp when the region is allowed.
     std::vector<std::uint32_t> regionAllowed;
@@ -67,21 +73,30 @@ struct PathSearchState {
     // Corridor search: whether a portal lets the agent through, worked out once per search.
     std::vector<std::uint32_t> portalChecked;
     std::vector<char> portalPassable;
-    // Scratch lists of the result: polygon chain, crossed portals with their points and edges.
+    // Scratch lists of the result: polygon chain with the edges crossed between its polygons (and, for the
+    // straight walk and the corridor, where the line crosses them), the portal sides crossed.
     std::vector<int> chain;
-    std::vector<int> crossed;
-    std::vector<OrloMathLib::Vec3> crossingPoints;
     std::vector<const NavEdge*> crossingEdges;
-    std::vector<char> crossingStale;
+    std::vector<OrloMathLib::Vec3> crossingPoints;
+    std::vector<int> crossed;
     // Scratch lists of the string pulling.
     std::vector<OrloMathLib::Vec3> funnelLefts;
     std::vector<OrloMathLib::Vec3> funnelRights;
     std::vector<PathSearchCorner> funnelCorners;
     std::vector<OrloMathLib::Vec3> funnelPoints;
-    // Scratch of the straight walk: the edges crossed and where the line crosses them.
-    std::vector<const NavEdge*> walkEdges;
-    std::vector<OrloMathLib::Vec3> walkPoints;
+    // The polygon chain of the last corridor, kept for the searches inside its regions that follow: a leg
+    // between two polygons of the chain is that part of it, string-pulled.
+    const NavMesh* corridorMesh = nullptr;
+    std::uint64_t corridorSerial = 0;
+    float corridorWidth = 0.0f;
+    float corridorDepth = 0.0f;
+    std::vector<int> corridorChain;
+    std::vector<const NavEdge*> corridorEdges;
+    /// Per polygon, 1 + its place in the corridor's chain (0: not on it).
+    std::vector<int> corridorPlace;
 };
+
+class SearchBudget;
 
 /// A* over the region graph (portals between regions) and over polygons, with the node budget or time
 /// budget of the path request, and the string-pulling that places nodes on their edges.
@@ -114,18 +129,15 @@ private:
     static float PointOnSegmentTowards(const OrloMathLib::Vec3& left, const OrloMathLib::Vec3& right,
                                        const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to,
                                        OrloMathLib::Vec3& point, bool& straight);
-    /// The point of a portal (and its edge) that makes the way from `previous` to `next` shortest, among
-    /// the edges that let the agent through; unchanged when none does.
-    static void PlaceOnPortal(const NavMesh& mesh, int portal, const OrloMathLib::Vec3& previous,
-                              const OrloMathLib::Vec3& next, float width, float depth, float margin,
-                              OrloMathLib::Vec3& point, const NavEdge*& edge);
-    /// Walks the straight line from the path's start to its destination through neighbouring polygons:
-    /// true when it stays on water the agent may use (every crossed edge wide and deep enough, the line
-    /// half the agent's width from the outline where it crosses), with the polygons in `scratch.chain`
-    /// and the crossed edges and points in `scratch.walkEdges` / `scratch.walkPoints`. Points that see
-    /// each other are joined by the straight line, whatever polygons an A* over centres would prefer.
-    static bool WalkStraight(const NavMesh& mesh, const Path& path, const NavPolygon* start,
-                             const NavPolygon* goal, PathSearchState& scratch);
+    /// Walks the straight line from `from` (in `start`) to `to` (in `goal`) through neighbouring polygons:
+    /// true when it stays on water an agent of this width and depth may use (every crossed edge wide and
+    /// deep enough, the line half the agent's width from the outline where it crosses), with the polygons
+    /// in `chain`, the crossed edges and where the line crosses them. Points that see each other are
+    /// joined by the straight line, whatever polygons an A* over centres would prefer.
+    static bool WalkStraight(const NavMesh& mesh, const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to,
+                             float width, float depth, const NavPolygon* start, const NavPolygon* goal,
+                             std::vector<int>& chain, std::vector<const NavEdge*>& edges,
+                             std::vector<OrloMathLib::Vec3>& points);
     /// A search in progress that belongs to another mesh content.
     static bool Stale(const NavMesh& mesh, const Path& path);
     /// Common start of both searches: the path's search state (made on first use), or null with
@@ -133,6 +145,45 @@ private:
     static PathSearchState* BeginSearch(const NavMesh& mesh, Path* path, CustomEnums::PathFindState& answer);
     /// A search of this kind in progress on this mesh content.
     static bool CanResume(const NavMesh& mesh, const Path& path, PathSearchKind kind);
+    /// Start checks shared by the searches: the start and destination polygons, or the answer without a
+    /// search ("InvalidStart", "InvalidDest", "NotFound" where no way joins them for the agent).
+    static CustomEnums::PathFindState LocateEnds(const NavMesh& mesh, Path& path, NavPolygon* startOverride,
+                                                 NavPolygon*& start, NavPolygon*& goal);
+
+    // Corridor phases: A* over portal sides, then one polygon A* through the regions it crosses and their
+    // neighbours, then the nodes where the string-pulled line through that chain crosses region borders.
+    static void BeginPortalSearch(const NavMesh& mesh, const Path& path, PathSearchState& search,
+                                  NavPolygon* start, NavPolygon* goal);
+    /// "OK" with the portal sides crossed in `search.crossed`, "In Progress" or "NotFound".
+    static CustomEnums::PathFindState SearchPortals(const NavMesh& mesh, const Path& path,
+                                                    PathSearchState& search, SearchBudget& budget,
+                                                    int& expandedThisCall);
+    static void BeginCorridorPolygons(const NavMesh& mesh, const Path& path, PathSearchState& search);
+    /// The region borders the chain's line crosses become the path's nodes (a region touched only at a
+    /// corner, or left again within a short leg, is no leg of its own).
+    static void EmitRegionCrossings(const NavMesh& mesh, Path& path, const PathSearchState& search);
+    /// Keeps the chain as the corridor that the searches inside its regions follow.
+    static void KeepCorridor(const NavMesh& mesh, const Path& path, PathSearchState& search);
+    /// The part of the kept corridor from `start` to `goal` into the scratch chain; false when the corridor
+    /// belongs to another request or does not lead from one to the other.
+    static bool FollowCorridor(const NavMesh& mesh, const Path& path, const NavPolygon* start,
+                               const NavPolygon* goal, PathSearchState& search);
+
+    // Polygon search phases.
+    /// Starts A* from `search.from` in the start polygon towards `search.to`; `restricted` keeps it to
+    /// `search.allowedRegions`.
+    static void BeginPolygonSearch(const NavMesh& mesh, PathSearchState& search, PathSearchKind kind,
+                                   bool restricted);
+    /// "OK" with the chain and its edges in the scratch, "In Progress" or "NotFound". A restricted search
+    /// whose regions do not connect for the agent goes on over the whole mesh.
+    static CustomEnums::PathFindState ExpandPolygons(const NavMesh& mesh, const Path& path,
+                                                     PathSearchState& search, SearchBudget& budget,
+                                                     int& expandedThisCall);
+    /// The scratch chain as the path's polygons, its edges as nodes (bound to the polygon entered) on the
+    /// string-pulled line.
+    static void EmitPolygonPath(const NavMesh& mesh, Path& path, const PathSearchState& search);
+    /// Node scores from the node points: length so far, straight line on to the destination.
+    static void ScoreNodes(Path& path);
 };
 
 }  // namespace Core

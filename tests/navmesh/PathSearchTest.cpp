@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Core/EngineClock.h"
@@ -19,6 +21,38 @@ using Core::NavMesh;
 using Core::Path;
 using CustomEnums::PathFindState;
 using OrloMathLib::Vec3;
+
+/// Runs the full two-level search the way a vessel does: corridor first, then each region in turn.
+/// Returns the crossed edges of all legs and the total length; each leg is checked to be sound.
+PathFindState TwoLevel(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width, float depth,
+                       std::vector<Core::NavEdge>& nodes, float& length) {
+    Path path;
+    path.SetParameters(from, to, nullptr, nullptr, width, 2.0f, depth, -1.0f);
+    const PathFindState corridor = mesh.FindMainPath(&path);
+    if (corridor != PathFindState::OK) {
+        return corridor;
+    }
+    std::vector<Core::NavEdge> legs = path.GetPathNodesCopy();
+    legs.emplace_back(to, to);
+    legs.back().SetPolygon(mesh.FindPolygon(to, -1.0f));
+    Vec3 position = from;
+    length = 0.0f;
+    nodes.clear();
+    for (const Core::NavEdge& leg : legs) {
+        path.SetParameters(position, leg.GetPoint(), nullptr, leg.GetPolygon(), width, 2.0f, depth, -1.0f);
+        const PathFindState state = mesh.FindPreparedPath(&path);
+        if (state != PathFindState::OK) {
+            return state;
+        }
+        NavTest::ExpectSoundPath(mesh, path, width, 0.5f * width);
+        for (const Core::NavEdge& node : path.GetNodes()) {
+            nodes.push_back(node);
+        }
+        length += path.GetLength();
+        position = leg.GetPoint();
+    }
+    return PathFindState::OK;
+}
 
 /// A 400 × 200 m basin of 10 m cells with a wall across it. The wall has a 10 m gap at the bottom, a 40 m
 /// gap at the top, and a shallow strip (2 m) in front of the wide gap.
@@ -39,37 +73,9 @@ protected:
     }
     void TearDown() override { Core::EngineClock::SetMode(Core::EngineClock::Mode::Realtime); }
 
-    /// Runs the full two-level search the way a vessel does: corridor first, then each region in turn.
-    /// Returns the crossed polygons of all legs and the total length.
     PathFindState Hierarchical(const Vec3& from, const Vec3& to, float width, float depth,
                                std::vector<Core::NavEdge>& nodes, float& length) {
-        Path path;
-        path.SetParameters(from, to, nullptr, nullptr, width, 2.0f, depth, -1.0f);
-        const PathFindState corridor = mesh->FindMainPath(&path);
-        if (corridor != PathFindState::OK) {
-            return corridor;
-        }
-        std::vector<Core::NavEdge> legs = path.GetPathNodesCopy();
-        legs.emplace_back(to, to);
-        legs.back().SetPolygon(mesh->FindPolygon(to, -1.0f));
-        Vec3 position = from;
-        length = 0.0f;
-        nodes.clear();
-        for (const Core::NavEdge& leg : legs) {
-            path.SetParameters(position, leg.GetPoint(), nullptr, leg.GetPolygon(), width, 2.0f, depth,
-                               -1.0f);
-            const PathFindState state = mesh->FindPreparedPath(&path);
-            if (state != PathFindState::OK) {
-                return state;
-            }
-            NavTest::ExpectSoundPath(*mesh, path, width, 0.5f * width);
-            for (const Core::NavEdge& node : path.GetNodes()) {
-                nodes.push_back(node);
-            }
-            length += path.GetLength();
-            position = leg.GetPoint();
-        }
-        return PathFindState::OK;
+        return TwoLevel(*mesh, from, to, width, depth, nodes, length);
     }
 
     NavTest::GridMesh grid;
@@ -169,9 +175,11 @@ TEST_F(PathSearchTest, CorridorCrossesRegionsAndRefinesIntoASoundPath) {
     for (const Core::NavEdge& node : corridor) {
         EXPECT_TRUE(node.IsEntrance());
         EXPECT_GE(node.GetWidth(), 8.0f);
-        // Each crossing leaves the region reached so far and binds the polygon entered.
+        // Each crossing enters another region (legs too short to steer are left out, so not always
+        // from the region reached so far) and binds the polygon entered.
         ASSERT_NE(nullptr, node.GetPolygon());
-        EXPECT_EQ(node.GetPolygon()->GetRegion(), node.GetOtherNavRegion(region));
+        EXPECT_TRUE(node.GetPolygon() == node.GetPolygon(0) || node.GetPolygon() == node.GetPolygon(1));
+        EXPECT_NE(node.GetPolygon()->GetRegion(), region);
         region = node.GetPolygon()->GetRegion();
     }
     EXPECT_EQ(mesh->FindPolygon(to, -1.0f)->GetRegion(), region);
@@ -327,6 +335,84 @@ TEST(PathSearchCorridor, CrossingsLieOnTheShortLineWhicheverWayTheChannelIsSaile
         EXPECT_LT((crossings[0][i] - crossings[1][i]).HorizontalLength(), 0.5f)
             << i << ": (" << crossings[0][i].x << ", " << crossings[0][i].z << ") against ("
             << crossings[1][i].x << ", " << crossings[1][i].z << ")";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PathSearchLength, TwoLevelPathsMatchTheShortestWayWorkedOutByHand) {
+    Core::ErrorLog::SetEcho(false);
+    const float diagonal = std::sqrt(150.0f * 150.0f + 50.0f * 50.0f);
+    const float island = 2.0f * std::sqrt(100.0f * 100.0f + 10.0f * 10.0f) + 100.0f;
+    // Half the agent's width is kept from outline corners: round the wall's end at (200, 166), not 160.
+    const float roundWall = 2.0f * std::sqrt(50.0f * 50.0f + 111.0f * 111.0f) + 10.0f;
+    struct Case {
+        const char* name;
+        std::function<bool(int, int)> blocked;
+        Vec3 from;
+        Vec3 to;
+        float width;
+        float shortest;
+        /// How much longer the path may be: string pulling stays inside the polygons found, which on a
+        /// grid of squares runs a little round their corners.
+        float slack;
+    };
+    // 10 m cells, 40 × 30 of them; files without groups are cut into regions of about 96 cells.
+    // An L: bottom arm and left arm 100 m wide, round the inner corner (100, 100).
+    const auto lBend = [](int x, int z) { return x >= 10 && z >= 10; };
+    // A square island (x 150…250, z 50…150): passed below or above, whichever is shorter.
+    const auto squareIsland = [](int x, int z) { return x >= 15 && x < 25 && z >= 5 && z < 15; };
+    // A wall at x 200…210 with a 10 m gap (z 50…60) and open above z 160: a point goes straight through the
+    // gap, a 12 m wide agent round the wall's end.
+    const auto wall = [](int x, int z) { return x == 20 && z != 5 && z < 16; };
+    const Case cases[] = {
+        {"L-bend", lBend, {250, 0, 50}, {50, 0, 250}, 0.0f, 2.0f * diagonal, 0.03f},
+        {"island below", squareIsland, {50, 0, 60}, {350, 0, 60}, 0.0f, island, 0.03f},
+        {"island above", squareIsland, {50, 0, 140}, {350, 0, 140}, 0.0f, island, 0.03f},
+        {"gap for a point", wall, {150, 0, 55}, {250, 0, 55}, 0.0f, 100.0f, 0.001f},
+        {"gap too narrow", wall, {150, 0, 55}, {250, 0, 55}, 12.0f, roundWall, 0.06f},
+    };
+    for (const Case& c : cases) {
+        NavTest::GridMesh grid;
+        grid.cellsX = 40;
+        grid.cellsZ = 30;
+        grid.blocked = c.blocked;
+        auto mesh = NavMesh::LoadObjText(grid.Text(), "case.obj");
+        ASSERT_TRUE(mesh) << c.name;
+        ASSERT_GT(mesh->GetRegions().size(), 3u) << c.name;
+        std::vector<Core::NavEdge> nodes;
+        float length = 0.0f;
+        ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, c.from, c.to, c.width, 0.0f, nodes, length)) << c.name;
+        // Never shorter than possible (through the island or the gap), and not much longer.
+        EXPECT_GE(length, c.shortest - 0.05f) << c.name;
+        EXPECT_LT(length, (1.0f + c.slack) * c.shortest) << c.name;
+    }
+}
+
+TEST(PathSearchLength, NoWayForTheAgentsSizeIsAnsweredWithoutASearch) {
+    // The wall of the case above: nothing wider than the 140 m above it gets round it, though a point does.
+    Core::ErrorLog::SetEcho(false);
+    NavTest::GridMesh grid;
+    grid.cellsX = 40;
+    grid.cellsZ = 30;
+    grid.blocked = [](int x, int z) { return x == 20 && z != 5 && z < 16; };
+    auto mesh = NavMesh::LoadObjText(grid.Text(), "wall.obj");
+    ASSERT_TRUE(mesh);
+    for (const float depth : {0.0f, -2.0f}) {
+        Path path;
+        path.SetParameters({150, 0, 55}, {250, 0, 55}, nullptr, nullptr, 150.0f, 2.0f, depth, -1.0f);
+        EXPECT_EQ(PathFindState::NotFound, mesh->FindMainPath(&path));
+        EXPECT_EQ(0, path.GetExpandedNodes());
+        EXPECT_EQ(PathFindState::NotFound, mesh->FindPreparedPath(&path));
+        EXPECT_EQ(0, path.GetExpandedNodes());
+        EXPECT_EQ(PathFindState::NotFound, mesh->FindPolygonPath(&path));
+        EXPECT_EQ(0, path.GetExpandedNodes());
+        // The agent that fits still gets its way after the one that did not.
+        path.SetParameters({150, 0, 55}, {250, 0, 55}, nullptr, nullptr, 30.0f, 2.0f, depth, -1.0f);
+        EXPECT_EQ(PathFindState::OK, mesh->FindMainPath(&path));
+        EXPECT_GT(path.GetExpandedNodes(), 0);
     }
 }
 
