@@ -5,6 +5,7 @@
 #include "Core/NavMesh.h"
 #include "EventJournal.h"
 #include "JsonNumbers.h"
+#include "JsonText.h"
 #include "RunRecorder.h"
 #include "SceneWorld.h"
 
@@ -320,9 +321,9 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
     nlohmann::json overlaps = nlohmann::json::array();
     for (const EventJournal::Record& record : journal.Records()) {
         if (record["type"] == "encounter") {
-            encounters.push_back(nlohmann::json::parse(record.dump()));
+            encounters.push_back(nlohmann::json::parse(DumpJson(record)));
         } else if (record["type"] == "hull_overlap") {
-            overlaps.push_back(nlohmann::json::parse(record.dump()));
+            overlaps.push_back(nlohmann::json::parse(DumpJson(record)));
         }
     }
     data["encounters"] = encounters;
@@ -331,7 +332,7 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
 }
 
 std::string ReplayPage::Html(const nlohmann::json& data) {
-    std::string json = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string json = DumpJson(data);
     // Inside a script block "</" would end it early; JSON allows the escaped slash.
     std::string safe;
     safe.reserve(json.size());

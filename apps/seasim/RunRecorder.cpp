@@ -1,12 +1,16 @@
 #include "RunRecorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "Core/ErrorLog.h"
 #include "Core/NavMesh.h"
 #include "Core/StaticMeshEntity.h"
 #include "EventJournal.h"
 #include "HullBox.h"
 #include "JsonNumbers.h"
+#include "JsonText.h"
 
 namespace Seasim {
 namespace {
@@ -30,6 +34,17 @@ bool IsTraced(const ObjectSpec& described) {
     return described.kind == ObjectKind::Ship || described.kind == ObjectKind::Person ||
            described.kind == ObjectKind::Whale || described.kind == ObjectKind::Gull ||
            !described.track.empty();
+}
+
+/// False when a number of the record (or of a list in it) is NaN or infinite.
+bool AllFinite(const nlohmann::ordered_json& record) {
+    for (const auto& value : record) {
+        if ((value.is_number_float() && !std::isfinite(value.get<double>())) ||
+            (value.is_array() && !AllFinite(value))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -108,47 +123,83 @@ void RunRecorder::AfterFrame(double t, double dt) {
 }
 
 void RunRecorder::MeasureHulls(double t) {
-    std::vector<std::size_t> vessels;
-    std::vector<HullBox> hulls;
+    // Sort and sweep along x: a pair needs the exact test only when its hull gap could be smaller
+    // than either vessel's closest gap so far, and that needs the vessels' x-intervals (centre ±
+    // reach + closest gap) to meet. Thousands of vessels cost little once their gaps are known.
+    struct Extent {
+        std::size_t body;
+        HullBox hull;
+        double reach;
+        double low;
+        double high;
+    };
+    std::vector<Extent> extents;
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
-        if (_bodies[i].isVessel) {
-            vessels.push_back(i);
-            hulls.push_back(HullBox::Of(*static_cast<Core::StaticMeshEntity*>(_bodies[i].object)));
+        const TracedBody& body = _bodies[i];
+        if (!body.isVessel) {
+            continue;
+        }
+        const double reach = 0.5 * std::hypot(body.length, body.width);
+        const double margin =
+            body.closestGap < 0.0 ? std::numeric_limits<double>::infinity() : reach + body.closestGap;
+        extents.push_back({i, HullBox::Of(*static_cast<Core::StaticMeshEntity*>(body.object)), reach,
+                           body.lastX - margin, body.lastX + margin});
+    }
+    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) {
+        return a.low < b.low || (a.low == b.low && a.body < b.body);
+    });
+    const auto byBody = [&](std::size_t x, std::size_t y) { return extents[x].body < extents[y].body; };
+    std::vector<std::pair<std::size_t, std::size_t>> candidates;
+    for (std::size_t a = 0; a < extents.size(); ++a) {
+        for (std::size_t b = a + 1; b < extents.size() && extents[b].low <= extents[a].high; ++b) {
+            candidates.emplace_back(std::min(a, b, byBody), std::max(a, b, byBody));
         }
     }
-    for (std::size_t a = 0; a < vessels.size(); ++a) {
-        TracedBody& first = _bodies[vessels[a]];
-        for (std::size_t b = a + 1; b < vessels.size(); ++b) {
-            TracedBody& second = _bodies[vessels[b]];
-            // Far apart pairs cannot beat either vessel's closest gap: skip the exact test.
-            const double centres = std::hypot(first.lastX - second.lastX, first.lastZ - second.lastZ);
-            const double reach =
-                0.5 * (std::hypot(first.length, first.width) + std::hypot(second.length, second.width));
-            const double lowerBound = centres - reach;
-            if (first.closestGap >= 0.0 && second.closestGap >= 0.0 && lowerBound > first.closestGap &&
-                lowerBound > second.closestGap) {
-                _overlapping.erase({vessels[a], vessels[b]});
-                continue;
-            }
-            const double gap = hulls[a].Gap(hulls[b]);
-            for (auto [self, other] : {std::pair{&first, &second}, std::pair{&second, &first}}) {
-                if (self->closestGap < 0.0 || gap < self->closestGap) {
-                    self->closestGap = gap;
-                    self->closestTo = other->name;
-                    self->closestAt = t;
-                }
-            }
-            const std::pair<std::size_t, std::size_t> key{vessels[a], vessels[b]};
-            const bool overlapping = gap == 0.0;
-            if (overlapping && _overlapping.insert(key).second) {
-                ++_hullOverlaps;
-                EventJournal::Record record = _journal.Make("hull_overlap");
-                record["agents"] = {first.name, second.name};
-                _journal.Add(std::move(record));
-            } else if (!overlapping) {
-                _overlapping.erase(key);
-            }
+    // Pairs in the order of the bodies, so that ties and the journal read the same on every run.
+    std::sort(candidates.begin(), candidates.end(), [&](const auto& x, const auto& y) {
+        return std::pair{extents[x.first].body, extents[x.second].body} <
+               std::pair{extents[y.first].body, extents[y.second].body};
+    });
+    std::set<std::pair<std::size_t, std::size_t>> overlapping;
+    for (const auto& [a, b] : candidates) {
+        MeasurePair(extents[a].body, extents[a].hull, extents[a].reach, extents[b].body, extents[b].hull,
+                    extents[b].reach, t, overlapping);
+    }
+    // Pairs that stopped overlapping (whether or not they met in the sweep) can overlap again later.
+    _overlapping = std::move(overlapping);
+}
+
+void RunRecorder::MeasurePair(std::size_t firstIndex, const HullBox& firstHull, double firstReach,
+                              std::size_t secondIndex, const HullBox& secondHull, double secondReach,
+                              double t, std::set<std::pair<std::size_t, std::size_t>>& overlapping) {
+    TracedBody& first = _bodies[firstIndex];
+    TracedBody& second = _bodies[secondIndex];
+    // Far apart pairs cannot beat either vessel's closest gap: skip the exact test.
+    const double centres = std::hypot(first.lastX - second.lastX, first.lastZ - second.lastZ);
+    const double lowerBound = centres - firstReach - secondReach;
+    if (first.closestGap >= 0.0 && second.closestGap >= 0.0 && lowerBound > first.closestGap &&
+        lowerBound > second.closestGap) {
+        return;
+    }
+    const double gap = firstHull.Gap(secondHull);
+    for (auto [self, other] : {std::pair{&first, &second}, std::pair{&second, &first}}) {
+        if (self->closestGap < 0.0 || gap < self->closestGap) {
+            self->closestGap = gap;
+            self->closestTo = other->name;
+            self->closestAt = t;
         }
+    }
+    if (gap > 0.0) {
+        return;
+    }
+    const std::pair<std::size_t, std::size_t> key{std::min(firstIndex, secondIndex),
+                                                  std::max(firstIndex, secondIndex)};
+    overlapping.insert(key);
+    if (_overlapping.count(key) == 0) {
+        ++_hullOverlaps;
+        EventJournal::Record record = _journal.Make("hull_overlap");
+        record["agents"] = {_bodies[key.first].name, _bodies[key.second].name};
+        _journal.Add(std::move(record));
     }
 }
 
@@ -235,7 +286,13 @@ void RunRecorder::Sample(double t) {
             record["goal"] = view.goal;
             record["goals"] = view.goals;
         }
-        _trace += record.dump();
+        if (!AllFinite(record)) {
+            ++_nonFiniteSamples;
+            const std::string line = "seasim: a number that is not finite in the trace of " + body.name +
+                                     " at t = " + std::to_string(sample.t) + " s: " + DumpJson(record);
+            Core::ErrorLog::Append(line.c_str());
+        }
+        _trace += DumpJson(record);
         _trace += '\n';
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AgentReadout.h"
+#include "HullBox.h"
 #include "SceneWorld.h"
 #include "WayKeeping.h"
 
@@ -78,6 +79,8 @@ public:
     long HullOverlaps() const { return _hullOverlaps; }
     /// Trace samples of all vessels with a hull corner off their mesh.
     long OffMeshSamples() const;
+    /// Trace records that held a number that is not finite (written as null, each logged).
+    long NonFiniteSamples() const { return _nonFiniteSamples; }
     const std::string& TraceText() const { return _trace; }
     /// Texts the samples' command and state indexes point into.
     const std::vector<std::string>& Texts() const { return _texts; }
@@ -87,6 +90,10 @@ private:
     /// True when a corner of the vessel's hull lies off the mesh.
     static bool HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh);
     void MeasureHulls(double t);
+    /// Closest gaps and overlap of one pair of vessels; overlapping collects the pairs that overlap now.
+    void MeasurePair(std::size_t firstIndex, const HullBox& firstHull, double firstReach,
+                     std::size_t secondIndex, const HullBox& secondHull, double secondReach, double t,
+                     std::set<std::pair<std::size_t, std::size_t>>& overlapping);
 
     const SceneWorld& _world;
     EventJournal& _journal;
@@ -94,6 +101,7 @@ private:
     std::vector<TracedBody> _bodies;
     std::set<std::pair<std::size_t, std::size_t>> _overlapping;
     long _hullOverlaps = 0;
+    long _nonFiniteSamples = 0;
     std::string _trace;
     std::vector<std::string> _texts;
     std::map<std::string, int> _textIndexes;

@@ -18,6 +18,7 @@
 #include "CustomEnums/VesselClass.h"
 #include "EncounterWatcher.h"
 #include "EventJournal.h"
+#include "JsonText.h"
 #include "OrderDispatcher.h"
 #include "ProgressBar.h"
 #include "ReplayPage.h"
@@ -29,6 +30,7 @@
 #include "aimain/AIMainBase.h"
 #include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/VesselType.h"
+#include "coreframework/serializer/Serializer.h"
 
 namespace Seasim {
 namespace {
@@ -151,11 +153,13 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
             options.seed = static_cast<std::uint32_t>(number);
         } else if (argument == "--duration" || argument == "--dt") {
             const std::string* text = value("a number of seconds");
-            if (!text || !ParseNumber(*text, number) || number <= 0.0 ||
-                (argument == "--dt" && number > 1.0)) {
-                message = message.empty() ? argument + " needs a number of seconds above 0" +
-                                                (argument == "--dt" ? std::string(" and at most 1") : "")
-                                          : message;
+            const bool isDt = argument == "--dt";
+            if (!text || !ParseNumber(*text, number) ||
+                !(isDt ? RunSettings::DtAdmitted(number) : RunSettings::DurationAdmitted(number))) {
+                message = message.empty()
+                              ? argument + " needs " +
+                                    (isDt ? RunSettings::DtBounds() : RunSettings::DurationBounds())
+                              : message;
                 return false;
             }
             (argument == "--dt" ? options.dt : options.duration) = number;
@@ -199,6 +203,10 @@ int ScenarioRunner::Run(const RunOptions& options) {
     if (options.realtime) {
         scene.run.realtime = true;
     }
+    if (const std::string fault = scene.run.CombinedFault(); !fault.empty()) {
+        std::fprintf(stderr, "seasim: %s: run settings: expected %s\n", file.c_str(), fault.c_str());
+        return kExitBadInput;
+    }
 
     EventJournal journal;
     LogCapture capture(journal);
@@ -224,6 +232,8 @@ int ScenarioRunner::Run(const RunOptions& options) {
         std::fprintf(stderr, "seasim: cannot create the output folder %s\n", options.outDir.c_str());
         return kExitBadInput;
     }
+    // Stored text that is not well formed is kept beside the run's other outputs.
+    CoreFramework::Serializer::SetDumpFolder(outDir.string());
 
     RunFigures figures;
     figures.seed = scene.run.seed;
@@ -249,40 +259,47 @@ int ScenarioRunner::Run(const RunOptions& options) {
     const float frameStep = static_cast<float>(dt);
     double nextSample = scene.run.sampleEvery;
     const std::int64_t startCounter = Core::EngineClock::RealCounter();
-    figures.frameMilliseconds.reserve(static_cast<std::size_t>(frames));
-    for (long frame = 1; frame <= frames; ++frame) {
-        globalEngine.BeginRenderPass();
-        const std::int64_t before = Core::EngineClock::RealCounter();
-        Core::CoreEngine::Instance().Tick(frameStep);
-        const std::int64_t after = Core::EngineClock::RealCounter();
-        figures.frameMilliseconds.push_back(static_cast<double>(after - before) * 1000.0 /
-                                            static_cast<double>(Core::EngineClock::kFrequency));
-        const double t = static_cast<double>(frame) * dt;
-        journal.SetTime(t);
-        world.ApplyTracks(t);
-        readout.SetMains(script.LiveMains());
-        agentEvents.Watch(readout.Mains());
-        encounters.Update(readout.Mains());
-        recorder.AfterFrame(t, dt);
-        if (t >= nextSample - 1e-9 || frame == frames) {
-            recorder.Sample(t);
-            while (nextSample <= t + 1e-9) {
-                nextSample += scene.run.sampleEvery;
+    // A fault inside a frame ends the run there; what was gathered up to it is still written.
+    std::string runFault;
+    long framesRun = 0;
+    try {
+        for (long frame = 1; frame <= frames; ++frame) {
+            globalEngine.BeginRenderPass();
+            const std::int64_t before = Core::EngineClock::RealCounter();
+            Core::CoreEngine::Instance().Tick(frameStep);
+            const std::int64_t after = Core::EngineClock::RealCounter();
+            figures.frameMilliseconds.push_back(static_cast<double>(after - before) * 1000.0 /
+                                                static_cast<double>(Core::EngineClock::kFrequency));
+            const double t = static_cast<double>(frame) * dt;
+            framesRun = frame;
+            journal.SetTime(t);
+            world.ApplyTracks(t);
+            readout.SetMains(script.LiveMains());
+            agentEvents.Watch(readout.Mains());
+            encounters.Update(readout.Mains());
+            recorder.AfterFrame(t, dt);
+            if (t >= nextSample - 1e-9 || frame == frames) {
+                recorder.Sample(t);
+                while (nextSample <= t + 1e-9) {
+                    nextSample += scene.run.sampleEvery;
+                }
+            }
+            orders.GiveDue(t);
+            progress.Update(t, scene.run.duration);
+            if (scene.run.realtime) {
+                const double wall = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
+                                    static_cast<double>(Core::EngineClock::kFrequency);
+                if (wall < t) {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(t - wall));
+                }
             }
         }
-        orders.GiveDue(t);
-        progress.Update(t, scene.run.duration);
-        if (scene.run.realtime) {
-            const double wall = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
-                                static_cast<double>(Core::EngineClock::kFrequency);
-            if (wall < t) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(t - wall));
-            }
-        }
+    } catch (const std::exception& thrown) {
+        runFault = thrown.what();
     }
     progress.Finish();
-    figures.frames = frames;
-    figures.simulatedSeconds = static_cast<double>(frames) * dt;
+    figures.frames = framesRun;
+    figures.simulatedSeconds = static_cast<double>(framesRun) * dt;
     figures.wallSeconds = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
                           static_cast<double>(Core::EngineClock::kFrequency);
     figures.errorLogLines = capture.Lines();
@@ -292,7 +309,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
         scene.name.empty() ? std::filesystem::path(file).stem().string() : scene.name;
     const bool written = WriteFile(outDir / "trace.jsonl", recorder.TraceText()) &&
                          WriteFile(outDir / "events.jsonl", journal.ToJsonLines()) &&
-                         WriteFile(outDir / "summary.json", summary.ToJson().dump(2) + "\n") &&
+                         WriteFile(outDir / "summary.json", DumpJson(summary.ToJson(), 2) + "\n") &&
                          WriteFile(outDir / "replay.html",
                                    ReplayPage::Html(ReplayPage::Data(replayName, figures.simulatedSeconds,
                                                                      world, recorder, journal)));
@@ -302,6 +319,11 @@ int ScenarioRunner::Run(const RunOptions& options) {
     if (!written) {
         std::fprintf(stderr, "seasim: could not write the outputs into %s\n", options.outDir.c_str());
         return kExitExpectationFailed;
+    }
+    if (!runFault.empty()) {
+        std::fprintf(stderr, "seasim: the run stopped at %.3f s of %.3f s: %s\n", figures.simulatedSeconds,
+                     scene.run.duration, runFault.c_str());
+        return kExitRunFault;
     }
     std::map<std::string, std::string> agentNames;
     for (const auto& [variable, goals] : scene.expect.goalsReached) {
