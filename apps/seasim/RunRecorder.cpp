@@ -222,6 +222,23 @@ long RunRecorder::OffMeshSamples() const {
     return count;
 }
 
+void RunRecorder::KeepForReplay(TracedBody& body, const BodySample& sample) {
+    if (body.traceSamples % body.replayStride == 0) {
+        body.samples.push_back(sample);
+    }
+    ++body.traceSamples;
+    body.lastSample = sample;
+    if (body.samples.size() > kMaxReplaySamples) {
+        // Keep the samples at even places: every (2 × stride)-th trace sample from the first.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < body.samples.size(); i += 2) {
+            body.samples[kept++] = body.samples[i];
+        }
+        body.samples.resize(kept);
+        body.replayStride *= 2;
+    }
+}
+
 int RunRecorder::TextIndex(const std::string& text) {
     if (text.empty()) {
         return -1;
@@ -247,8 +264,8 @@ void RunRecorder::Sample(double t) {
         if (agent && view.hasControl) {
             sample.speed = JsonNumbers::Measure(view.speed);
             sample.targetSpeed = JsonNumbers::Measure(view.targetSpeed);
-        } else if (!body.samples.empty() && t > body.samples.back().t) {
-            const BodySample& previous = body.samples.back();
+        } else if (body.traceSamples > 0 && t > body.lastSample.t) {
+            const BodySample& previous = body.lastSample;
             sample.speed = JsonNumbers::Measure(std::hypot(sample.x - previous.x, sample.z - previous.z) /
                                                 (t - previous.t));
         }
@@ -258,8 +275,9 @@ void RunRecorder::Sample(double t) {
             sample.goal = view.goal;
             sample.goals = view.goals;
         }
-        body.samples.push_back(sample);
-        if (agent && body.isVessel && view.mesh != nullptr && HullOffMesh(body, *view.mesh)) {
+        KeepForReplay(body, sample);
+        const bool offMesh = agent && body.isVessel && view.mesh != nullptr && HullOffMesh(body, *view.mesh);
+        if (offMesh) {
             ++body.offMeshSamples;
         }
 
@@ -286,14 +304,18 @@ void RunRecorder::Sample(double t) {
             record["goal"] = view.goal;
             record["goals"] = view.goals;
         }
+        if (offMesh) {
+            record["off_mesh"] = true;
+        }
         if (!AllFinite(record)) {
             ++_nonFiniteSamples;
             const std::string line = "seasim: a number that is not finite in the trace of " + body.name +
                                      " at t = " + std::to_string(sample.t) + " s: " + DumpJson(record);
             Core::ErrorLog::Append(line.c_str());
         }
-        _trace += DumpJson(record);
-        _trace += '\n';
+        if (_trace != nullptr) {
+            *_trace << DumpJson(record) << '\n';
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // and hull overlaps.
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -56,7 +57,12 @@ struct TracedBody {
     WayKeeping way;
     /// Trace samples with a hull corner off the agent's navigation mesh.
     long offMeshSamples = 0;
+    /// Samples for the replay: every replayStride-th trace sample, at most kMaxReplaySamples.
     std::vector<BodySample> samples;
+    long replayStride = 1;
+    long traceSamples = 0;
+    /// The latest trace sample (kept or not), for the speed of bodies without a control.
+    BodySample lastSample;
 
     double lastX = 0.0;
     double lastZ = 0.0;
@@ -66,6 +72,10 @@ struct TracedBody {
 /// Updated after every frame; samples the trace at the scene's interval.
 class RunRecorder {
 public:
+    /// Replay samples kept per body: an hour at one sample a second; longer runs keep every second
+    /// (fourth, …) sample, so that memory stays flat however long a run goes.
+    static constexpr std::size_t kMaxReplaySamples = 3600;
+
     RunRecorder(const SceneWorld& world, EventJournal& journal, const AgentReadout& readout);
 
     /// Takes the starting poses and the agents' names; call once after the script ran.
@@ -81,12 +91,14 @@ public:
     long OffMeshSamples() const;
     /// Trace records that held a number that is not finite (written as null, each logged).
     long NonFiniteSamples() const { return _nonFiniteSamples; }
-    const std::string& TraceText() const { return _trace; }
+    /// The trace goes to this stream as it is sampled, so a long run does not hold it in memory.
+    void SetTraceOutput(std::ostream* trace) { _trace = trace; }
     /// Texts the samples' command and state indexes point into.
     const std::vector<std::string>& Texts() const { return _texts; }
 
 private:
     int TextIndex(const std::string& text);
+    static void KeepForReplay(TracedBody& body, const BodySample& sample);
     /// True when a corner of the vessel's hull lies off the mesh.
     static bool HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh);
     void MeasureHulls(double t);
@@ -102,7 +114,7 @@ private:
     std::set<std::pair<std::size_t, std::size_t>> _overlapping;
     long _hullOverlaps = 0;
     long _nonFiniteSamples = 0;
-    std::string _trace;
+    std::ostream* _trace = nullptr;
     std::vector<std::string> _texts;
     std::map<std::string, int> _textIndexes;
 };

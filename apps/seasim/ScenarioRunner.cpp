@@ -248,6 +248,8 @@ int ScenarioRunner::Run(const RunOptions& options) {
     agentEvents.Watch(readout.Mains());
     EncounterWatcher encounters(world, journal);
     RunRecorder recorder(world, journal, readout);
+    std::ofstream traceFile(outDir / "trace.jsonl", std::ios::binary | std::ios::trunc);
+    recorder.SetTraceOutput(&traceFile);
     recorder.Start();
     OrderDispatcher orders(scene.orders, script, world, journal);
     orders.GiveDue(0.0);
@@ -307,7 +309,8 @@ int ScenarioRunner::Run(const RunOptions& options) {
     SummaryReport summary(scene, recorder, journal, figures);
     const std::string replayName =
         scene.name.empty() ? std::filesystem::path(file).stem().string() : scene.name;
-    const bool written = WriteFile(outDir / "trace.jsonl", recorder.TraceText()) &&
+    traceFile.close();
+    const bool written = static_cast<bool>(traceFile) &&
                          WriteFile(outDir / "events.jsonl", journal.ToJsonLines()) &&
                          WriteFile(outDir / "summary.json", DumpJson(summary.ToJson(), 2) + "\n") &&
                          WriteFile(outDir / "replay.html",
