@@ -136,14 +136,30 @@ void RunRecorder::MeasureHulls(double t) {
     std::vector<Extent> extents;
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         const TracedBody& body = _bodies[i];
-        if (!body.isVessel) {
-            continue;
+        if (body.isVessel) {
+            extents.push_back({i, HullBox::Of(*static_cast<Core::StaticMeshEntity*>(body.object)),
+                               0.5 * std::hypot(body.length, body.width), body.lastX, body.lastX});
         }
-        const double reach = 0.5 * std::hypot(body.length, body.width);
-        const double margin =
-            body.closestGap < 0.0 ? std::numeric_limits<double>::infinity() : reach + body.closestGap;
-        extents.push_back({i, HullBox::Of(*static_cast<Core::StaticMeshEntity*>(body.object)), reach,
-                           body.lastX - margin, body.lastX + margin});
+    }
+    std::sort(extents.begin(), extents.end(), [&](const Extent& a, const Extent& b) {
+        return a.low < b.low || (a.low == b.low && a.body < b.body);
+    });
+    for (std::size_t i = 0; i < extents.size(); ++i) {
+        const TracedBody& body = _bodies[extents[i].body];
+        // Without a closest gap yet, the distance to a neighbour in x order bounds it from above
+        // (a hull gap is never larger than the distance between the centres).
+        double bound = body.closestGap;
+        if (bound < 0.0) {
+            bound = std::numeric_limits<double>::infinity();
+            for (std::size_t j : {i - 1, i + 1}) {
+                if (j < extents.size()) {
+                    const TracedBody& other = _bodies[extents[j].body];
+                    bound = std::min(bound, std::hypot(body.lastX - other.lastX, body.lastZ - other.lastZ));
+                }
+            }
+        }
+        extents[i].low = body.lastX - extents[i].reach - bound;
+        extents[i].high = body.lastX + extents[i].reach + bound;
     }
     std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) {
         return a.low < b.low || (a.low == b.low && a.body < b.body);
