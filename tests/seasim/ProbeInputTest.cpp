@@ -49,6 +49,11 @@ struct ProbeCase {
     std::function<void(const std::filesystem::path&)> checkOutputs;
 };
 
+/// Names the case in messages (the struct has padding that printing its bytes would read).
+void PrintTo(const ProbeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 /// Outputs of a finished run are there and summary.json is JSON (so valid UTF-8).
 void OutputsWhole(const std::filesystem::path& out) {
     for (const char* name : {"trace.jsonl", "events.jsonl", "summary.json", "replay.html"}) {
