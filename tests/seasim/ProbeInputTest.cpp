@@ -234,3 +234,32 @@ TEST(ProbeCommandLine, FrameStepAndDurationHaveBoundsWithReasons) {
 }
 
 }  // namespace
+
+TEST(ProbeLongRun, TraceIsWholeAndTheReplayKeepsABoundedNumberOfSamples) {
+    ScratchFolder folder("probe-long-run");
+    folder.Write("sea.obj", ReadFile(SeasimTest::DataFile("sea.obj")));
+    json scene = json::parse(ReadFile(SeasimTest::DataFile("basic.json")));
+    // 4,001 samples a body: past the replay's 3,600, so its samples are thinned to every second one.
+    scene["run"]["duration"] = 400;
+    scene["run"]["sample_every"] = 0.1;
+    folder.Write("scene.json", scene.dump());
+
+    ASSERT_EQ(RunSeasim(folder.Path(), "scene.json --out out --quiet").exitCode, 0);
+
+    const std::string trace = ReadFile(folder.Path() / "out/trace.jsonl");
+    std::size_t tankerRecords = 0;
+    for (std::size_t at = trace.find("\"agent\":\"tanker\""); at != std::string::npos;
+         at = trace.find("\"agent\":\"tanker\"", at + 1)) {
+        ++tankerRecords;
+    }
+    EXPECT_EQ(tankerRecords, 4001u);
+
+    const std::string page = ReadFile(folder.Path() / "out/replay.html");
+    const std::string open = "<script id=\"data\" type=\"application/json\">";
+    const std::size_t start = page.find(open) + open.size();
+    const json data = json::parse(page.substr(start, page.find("</script>", start) - start));
+    for (const json& body : data["bodies"]) {
+        EXPECT_EQ(body["samples"].size(), 2001u) << body["name"];
+        EXPECT_EQ(body["samples"][1][0].get<double>(), 0.2) << "every second sample from the first";
+    }
+}
