@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "JsonNumbers.h"
+#include "JsonText.h"
 
 namespace Seasim {
 
@@ -38,7 +39,7 @@ long EventJournal::CountOfType(const std::string& type) const {
 std::string EventJournal::ToJsonLines() const {
     std::string text;
     for (const Record& record : _records) {
-        text += record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        text += DumpJson(record);
         text += '\n';
     }
     return text;

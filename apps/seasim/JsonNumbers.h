@@ -14,7 +14,7 @@ namespace JsonNumbers {
 /// The double whose shortest text equals the float's shortest text.
 inline double Float(float value) {
     if (!std::isfinite(value)) {
-        return 0.0;
+        return value;
     }
     char text[32];
     const auto result = std::to_chars(text, text + sizeof(text) - 1, value);
@@ -30,8 +30,9 @@ inline double Time(double seconds) {
 /// Metres (and other measures) rounded to the millimetre's thousandth, enough to reproduce a
 /// pose and short enough to read.
 inline double Measure(double value) {
-    // Adding 0.0 turns a negative zero into a plain one.
-    return std::isfinite(value) ? std::round(value * 1e6) / 1e6 + 0.0 : 0.0;
+    // Adding 0.0 turns a negative zero into a plain one. A value that is not finite stays so and is
+    // written as null: a 0 would show a fault as a plausible pose.
+    return std::isfinite(value) ? std::round(value * 1e6) / 1e6 + 0.0 : value;
 }
 
 }  // namespace JsonNumbers

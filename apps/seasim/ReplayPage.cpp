@@ -10,6 +10,7 @@
 #include "EventJournal.h"
 #include "HullBox.h"
 #include "JsonNumbers.h"
+#include "JsonText.h"
 #include "RunRecorder.h"
 #include "SceneWorld.h"
 
@@ -641,7 +642,7 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
     nlohmann::json encounters = nlohmann::json::array();
     for (const EventJournal::Record& record : journal.Records()) {
         if (record["type"] == "encounter") {
-            encounters.push_back(nlohmann::json::parse(record.dump()));
+            encounters.push_back(nlohmann::json::parse(DumpJson(record)));
         }
     }
     data["encounters"] = encounters;
@@ -658,7 +659,7 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
 }
 
 std::string ReplayPage::Html(const nlohmann::json& data) {
-    std::string json = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string json = DumpJson(data);
     // Inside a script block "</" would end it early; JSON allows the escaped slash.
     std::string safe;
     safe.reserve(json.size());

@@ -1,12 +1,16 @@
 #include "RunRecorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "Core/ErrorLog.h"
 #include "Core/NavMesh.h"
 #include "Core/StaticMeshEntity.h"
 #include "EventJournal.h"
 #include "HullBox.h"
 #include "JsonNumbers.h"
+#include "JsonText.h"
 
 namespace Seasim {
 namespace {
@@ -30,6 +34,17 @@ bool IsTraced(const ObjectSpec& described) {
     return described.kind == ObjectKind::Ship || described.kind == ObjectKind::Person ||
            described.kind == ObjectKind::Whale || described.kind == ObjectKind::Gull ||
            !described.track.empty();
+}
+
+/// False when a number of the record (or of a list in it) is NaN or infinite.
+bool AllFinite(const nlohmann::ordered_json& record) {
+    for (const auto& value : record) {
+        if ((value.is_number_float() && !std::isfinite(value.get<double>())) ||
+            (value.is_array() && !AllFinite(value))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -108,59 +123,116 @@ void RunRecorder::AfterFrame(double t, double dt) {
 }
 
 void RunRecorder::MeasureHulls(double t) {
-    std::vector<std::size_t> vessels;
-    std::vector<HullBox> hulls;
+    // Sort and sweep along x: a pair needs the exact test only when its hull gap could be smaller
+    // than either vessel's closest gap so far, and that needs the vessels' x-intervals (centre ±
+    // reach + closest gap) to meet. Thousands of vessels cost little once their gaps are known.
+    struct Extent {
+        std::size_t body;
+        HullBox hull;
+        double reach;
+        double low;
+        double high;
+    };
+    std::vector<Extent> extents;
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
-        if (_bodies[i].isVessel) {
-            vessels.push_back(i);
-            hulls.push_back(HullBox::Of(*static_cast<Core::StaticMeshEntity*>(_bodies[i].object)));
+        const TracedBody& body = _bodies[i];
+        if (body.isVessel) {
+            extents.push_back({i, HullBox::Of(*static_cast<Core::StaticMeshEntity*>(body.object)),
+                               0.5 * std::hypot(body.length, body.width), body.lastX, body.lastX});
         }
     }
-    for (std::size_t a = 0; a < vessels.size(); ++a) {
-        TracedBody& first = _bodies[vessels[a]];
-        for (std::size_t b = a + 1; b < vessels.size(); ++b) {
-            TracedBody& second = _bodies[vessels[b]];
-            // Far apart pairs cannot beat either vessel's closest gap: skip the exact test.
-            const double centres = std::hypot(first.lastX - second.lastX, first.lastZ - second.lastZ);
-            const double reach =
-                0.5 * (std::hypot(first.length, first.width) + std::hypot(second.length, second.width));
-            const double lowerBound = centres - reach;
-            if (first.closestGap >= 0.0 && second.closestGap >= 0.0 && lowerBound > first.closestGap &&
-                lowerBound > second.closestGap) {
-                EndOverlap({vessels[a], vessels[b]}, t);
-                continue;
-            }
-            const double gap = hulls[a].Gap(hulls[b]);
-            for (auto [self, other] : {std::pair{&first, &second}, std::pair{&second, &first}}) {
-                if (self->closestGap < 0.0 || gap < self->closestGap) {
-                    self->closestGap = gap;
-                    self->closestTo = other->name;
-                    self->closestAt = t;
+    std::sort(extents.begin(), extents.end(), [&](const Extent& a, const Extent& b) {
+        return a.low < b.low || (a.low == b.low && a.body < b.body);
+    });
+    for (std::size_t i = 0; i < extents.size(); ++i) {
+        const TracedBody& body = _bodies[extents[i].body];
+        // Without a closest gap yet, the distance to a neighbour in x order bounds it from above
+        // (a hull gap is never larger than the distance between the centres).
+        double bound = body.closestGap;
+        if (bound < 0.0) {
+            bound = std::numeric_limits<double>::infinity();
+            for (std::size_t j : {i - 1, i + 1}) {
+                if (j < extents.size()) {
+                    const TracedBody& other = _bodies[extents[j].body];
+                    bound = std::min(bound, std::hypot(body.lastX - other.lastX, body.lastZ - other.lastZ));
                 }
             }
-            const std::pair<std::size_t, std::size_t> key{vessels[a], vessels[b]};
-            const bool overlapping = gap == 0.0;
-            if (overlapping && _overlapping.emplace(key, _overlaps.size()).second) {
-                ++_hullOverlaps;
-                _overlaps.push_back({first.name, second.name, t, -1.0});
-                EventJournal::Record record = _journal.Make("hull_overlap");
-                record["agents"] = {first.name, second.name};
-                _journal.Add(std::move(record));
-            } else if (!overlapping) {
-                EndOverlap(key, t);
-            }
+        }
+        extents[i].low = body.lastX - extents[i].reach - bound;
+        extents[i].high = body.lastX + extents[i].reach + bound;
+    }
+    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) {
+        return a.low < b.low || (a.low == b.low && a.body < b.body);
+    });
+    const auto byBody = [&](std::size_t x, std::size_t y) { return extents[x].body < extents[y].body; };
+    std::vector<std::pair<std::size_t, std::size_t>> candidates;
+    for (std::size_t a = 0; a < extents.size(); ++a) {
+        for (std::size_t b = a + 1; b < extents.size() && extents[b].low <= extents[a].high; ++b) {
+            candidates.emplace_back(std::min(a, b, byBody), std::max(a, b, byBody));
         }
     }
+    // Pairs in the order of the bodies, so that ties and the journal read the same on every run.
+    std::sort(candidates.begin(), candidates.end(), [&](const auto& x, const auto& y) {
+        return std::pair{extents[x.first].body, extents[x.second].body} <
+               std::pair{extents[y.first].body, extents[y.second].body};
+    });
+    std::map<std::pair<std::size_t, std::size_t>, std::size_t> overlapping;
+    for (const auto& [a, b] : candidates) {
+        MeasurePair(extents[a].body, extents[a].hull, extents[a].reach, extents[b].body, extents[b].hull,
+                    extents[b].reach, t, overlapping);
+    }
+    // Pairs that stopped overlapping (whether or not they met in the sweep) end their span, and can
+    // overlap again later.
+    for (const auto& [pair, span] : _overlapping) {
+        if (overlapping.count(pair) == 0) {
+            EndOverlap(span, t);
+        }
+    }
+    _overlapping = std::move(overlapping);
 }
 
-void RunRecorder::EndOverlap(const std::pair<std::size_t, std::size_t>& pair, double t) {
-    const auto open = _overlapping.find(pair);
-    if (open == _overlapping.end()) {
+void RunRecorder::MeasurePair(std::size_t firstIndex, const HullBox& firstHull, double firstReach,
+                              std::size_t secondIndex, const HullBox& secondHull, double secondReach,
+                              double t,
+                              std::map<std::pair<std::size_t, std::size_t>, std::size_t>& overlapping) {
+    TracedBody& first = _bodies[firstIndex];
+    TracedBody& second = _bodies[secondIndex];
+    // Far apart pairs cannot beat either vessel's closest gap: skip the exact test.
+    const double centres = std::hypot(first.lastX - second.lastX, first.lastZ - second.lastZ);
+    const double lowerBound = centres - firstReach - secondReach;
+    if (first.closestGap >= 0.0 && second.closestGap >= 0.0 && lowerBound > first.closestGap &&
+        lowerBound > second.closestGap) {
         return;
     }
-    OverlapSpan& span = _overlaps[open->second];
+    const double gap = firstHull.Gap(secondHull);
+    for (auto [self, other] : {std::pair{&first, &second}, std::pair{&second, &first}}) {
+        if (self->closestGap < 0.0 || gap < self->closestGap) {
+            self->closestGap = gap;
+            self->closestTo = other->name;
+            self->closestAt = t;
+        }
+    }
+    if (gap > 0.0) {
+        return;
+    }
+    const std::pair<std::size_t, std::size_t> key{std::min(firstIndex, secondIndex),
+                                                  std::max(firstIndex, secondIndex)};
+    const auto open = _overlapping.find(key);
+    if (open != _overlapping.end()) {
+        overlapping[key] = open->second;
+        return;
+    }
+    ++_hullOverlaps;
+    overlapping[key] = _overlaps.size();
+    _overlaps.push_back({_bodies[key.first].name, _bodies[key.second].name, t, -1.0});
+    EventJournal::Record record = _journal.Make("hull_overlap");
+    record["agents"] = {_bodies[key.first].name, _bodies[key.second].name};
+    _journal.Add(std::move(record));
+}
+
+void RunRecorder::EndOverlap(std::size_t spanIndex, double t) {
+    OverlapSpan& span = _overlaps[spanIndex];
     span.end = t;
-    _overlapping.erase(open);
     EventJournal::Record record = _journal.Make("hull_overlap_ended");
     record["agents"] = {span.first, span.second};
     record["duration_s"] = JsonNumbers::Time(t - span.start);
@@ -195,6 +267,23 @@ long RunRecorder::OffMeshSamples() const {
     return count;
 }
 
+void RunRecorder::KeepForReplay(TracedBody& body, const BodySample& sample) {
+    if (body.traceSamples % body.replayStride == 0) {
+        body.samples.push_back(sample);
+    }
+    ++body.traceSamples;
+    body.lastSample = sample;
+    if (body.samples.size() > kMaxReplaySamples) {
+        // Keep the samples at even places: every (2 × stride)-th trace sample from the first.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < body.samples.size(); i += 2) {
+            body.samples[kept++] = body.samples[i];
+        }
+        body.samples.resize(kept);
+        body.replayStride *= 2;
+    }
+}
+
 int RunRecorder::TextIndex(const std::string& text) {
     if (text.empty()) {
         return -1;
@@ -221,8 +310,8 @@ void RunRecorder::Sample(double t) {
         if (agent && view.hasControl) {
             sample.speed = JsonNumbers::Measure(view.speed);
             sample.targetSpeed = JsonNumbers::Measure(view.targetSpeed);
-        } else if (!body.samples.empty() && t > body.samples.back().t) {
-            const BodySample& previous = body.samples.back();
+        } else if (body.traceSamples > 0 && t > body.lastSample.t) {
+            const BodySample& previous = body.lastSample;
             sample.speed = JsonNumbers::Measure(std::hypot(sample.x - previous.x, sample.z - previous.z) /
                                                 (t - previous.t));
         }
@@ -233,8 +322,9 @@ void RunRecorder::Sample(double t) {
             sample.goals = view.goals;
             sample.animation = view.animation;
         }
-        body.samples.push_back(sample);
-        if (agent && body.isVessel && view.mesh != nullptr && HullOffMesh(body, *view.mesh)) {
+        KeepForReplay(body, sample);
+        const bool offMesh = agent && body.isVessel && view.mesh != nullptr && HullOffMesh(body, *view.mesh);
+        if (offMesh) {
             ++body.offMeshSamples;
         }
 
@@ -264,8 +354,18 @@ void RunRecorder::Sample(double t) {
             record["goal"] = view.goal;
             record["goals"] = view.goals;
         }
-        _trace += record.dump();
-        _trace += '\n';
+        if (offMesh) {
+            record["off_mesh"] = true;
+        }
+        if (!AllFinite(record)) {
+            ++_nonFiniteSamples;
+            const std::string line = "seasim: a number that is not finite in the trace of " + body.name +
+                                     " at t = " + std::to_string(sample.t) + " s: " + DumpJson(record);
+            Core::ErrorLog::Append(line.c_str());
+        }
+        if (_trace != nullptr) {
+            *_trace << DumpJson(record) << '\n';
+        }
     }
 }
 

@@ -3,12 +3,14 @@
 // and hull overlaps.
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "AgentReadout.h"
+#include "HullBox.h"
 #include "SceneWorld.h"
 #include "WayKeeping.h"
 
@@ -58,7 +60,12 @@ struct TracedBody {
     WayKeeping way;
     /// Trace samples with a hull corner off the agent's navigation mesh.
     long offMeshSamples = 0;
+    /// Samples for the replay: every replayStride-th trace sample, at most kMaxReplaySamples.
     std::vector<BodySample> samples;
+    long replayStride = 1;
+    long traceSamples = 0;
+    /// The latest trace sample (kept or not), for the speed of bodies without a control.
+    BodySample lastSample;
 
     double lastX = 0.0;
     double lastZ = 0.0;
@@ -76,6 +83,10 @@ struct OverlapSpan {
 /// Updated after every frame; samples the trace at the scene's interval.
 class RunRecorder {
 public:
+    /// Replay samples kept per body: an hour at one sample a second; longer runs keep every second
+    /// (fourth, …) sample, so that memory stays flat however long a run goes.
+    static constexpr std::size_t kMaxReplaySamples = 3600;
+
     RunRecorder(const SceneWorld& world, EventJournal& journal, const AgentReadout& readout);
 
     /// Takes the starting poses and the agents' names; call once after the script ran.
@@ -93,17 +104,25 @@ public:
     const std::vector<OverlapSpan>& Overlaps() const { return _overlaps; }
     /// Trace samples of all vessels with a hull corner off their mesh.
     long OffMeshSamples() const;
-    const std::string& TraceText() const { return _trace; }
+    /// Trace records that held a number that is not finite (written as null, each logged).
+    long NonFiniteSamples() const { return _nonFiniteSamples; }
+    /// The trace goes to this stream as it is sampled, so a long run does not hold it in memory.
+    void SetTraceOutput(std::ostream* trace) { _trace = trace; }
     /// Texts the samples' command and state indexes point into.
     const std::vector<std::string>& Texts() const { return _texts; }
 
 private:
     int TextIndex(const std::string& text);
+    static void KeepForReplay(TracedBody& body, const BodySample& sample);
     /// True when a corner of the vessel's hull lies off the mesh.
     static bool HullOffMesh(const TracedBody& body, const Core::NavMesh& mesh);
     void MeasureHulls(double t);
-    /// Closes the pair's overlap, if it had one, at time t.
-    void EndOverlap(const std::pair<std::size_t, std::size_t>& pair, double t);
+    /// Closes an overlap span at time t.
+    void EndOverlap(std::size_t spanIndex, double t);
+    /// Closest gaps and overlap of one pair of vessels; overlapping collects the pairs that overlap now.
+    void MeasurePair(std::size_t firstIndex, const HullBox& firstHull, double firstReach,
+                     std::size_t secondIndex, const HullBox& secondHull, double secondReach, double t,
+                     std::map<std::pair<std::size_t, std::size_t>, std::size_t>& overlapping);
 
     const SceneWorld& _world;
     EventJournal& _journal;
@@ -113,7 +132,8 @@ private:
     std::map<std::pair<std::size_t, std::size_t>, std::size_t> _overlapping;
     std::vector<OverlapSpan> _overlaps;
     long _hullOverlaps = 0;
-    std::string _trace;
+    long _nonFiniteSamples = 0;
+    std::ostream* _trace = nullptr;
     std::vector<std::string> _texts;
     std::map<std::string, int> _textIndexes;
 };

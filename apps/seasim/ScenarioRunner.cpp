@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "CustomEnums/VesselClass.h"
 #include "EncounterWatcher.h"
 #include "EventJournal.h"
+#include "JsonText.h"
 #include "OrderDispatcher.h"
 #include "ProgressBar.h"
 #include "ReplayPage.h"
@@ -33,6 +35,7 @@
 #include "aimain/AIMainBase.h"
 #include "aimain/vessels/AIAgentVessel.h"
 #include "aimain/vessels/VesselType.h"
+#include "coreframework/serializer/Serializer.h"
 
 namespace Seasim {
 namespace {
@@ -201,8 +204,9 @@ struct FrameParts {
 };
 
 /// Every frame: the engine's tick (timed), the scripted tracks, the watchers, the samples, the orders
-/// that fall due, progress, and in real time the wait for the wall clock.
-void RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, RunFigures& figures) {
+/// that fall due, progress, and in real time the wait for the wall clock. A fault inside a frame ends
+/// the run there (what was gathered up to it is kept): its text is returned, empty when none.
+std::string RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, RunFigures& figures) {
     ProgressBar progress(stdout, !quiet);
     const double dt = run.dt;
     const long frames = std::max(1L, std::lround(run.duration / dt));
@@ -210,52 +214,66 @@ void RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, RunFigures
     double nextSample = run.sampleEvery;
     const std::int64_t startCounter = Core::EngineClock::RealCounter();
     figures.frameMilliseconds.reserve(static_cast<std::size_t>(frames));
-    for (long frame = 1; frame <= frames; ++frame) {
-        globalEngine.BeginRenderPass();
-        const std::int64_t before = Core::EngineClock::RealCounter();
-        Core::CoreEngine::Instance().Tick(frameStep);
-        const std::int64_t after = Core::EngineClock::RealCounter();
-        figures.frameMilliseconds.push_back(static_cast<double>(after - before) * 1000.0 /
-                                            static_cast<double>(Core::EngineClock::kFrequency));
-        const double t = static_cast<double>(frame) * dt;
-        parts.journal.SetTime(t);
-        parts.world.ApplyTracks(t);
-        parts.readout.SetMains(parts.script.LiveMains());
-        parts.agentEvents.Watch(parts.readout.Mains());
-        parts.animalEvents.AfterFrame(parts.readout.Mains());
-        parts.encounters.Update(parts.readout.Mains());
-        parts.recorder.AfterFrame(t, dt);
-        parts.crowdReadout.Watch(parts.readout.Mains());
-        parts.crowdReadout.AfterFrame(t, dt);
-        if (t >= nextSample - 1e-9 || frame == frames) {
-            parts.recorder.Sample(t);
-            parts.crowdReadout.Sample(t);
-            while (nextSample <= t + 1e-9) {
-                nextSample += run.sampleEvery;
+    std::string runFault;
+    long framesRun = 0;
+    try {
+        for (long frame = 1; frame <= frames; ++frame) {
+            globalEngine.BeginRenderPass();
+            const std::int64_t before = Core::EngineClock::RealCounter();
+            Core::CoreEngine::Instance().Tick(frameStep);
+            const std::int64_t after = Core::EngineClock::RealCounter();
+            figures.frameMilliseconds.push_back(static_cast<double>(after - before) * 1000.0 /
+                                                static_cast<double>(Core::EngineClock::kFrequency));
+            const double t = static_cast<double>(frame) * dt;
+            framesRun = frame;
+            parts.journal.SetTime(t);
+            parts.world.ApplyTracks(t);
+            parts.readout.SetMains(parts.script.LiveMains());
+            parts.agentEvents.Watch(parts.readout.Mains());
+            parts.animalEvents.AfterFrame(parts.readout.Mains());
+            parts.encounters.Update(parts.readout.Mains());
+            parts.recorder.AfterFrame(t, dt);
+            parts.crowdReadout.Watch(parts.readout.Mains());
+            parts.crowdReadout.AfterFrame(t, dt);
+            if (t >= nextSample - 1e-9 || frame == frames) {
+                parts.recorder.Sample(t);
+                parts.crowdReadout.Sample(t);
+                while (nextSample <= t + 1e-9) {
+                    nextSample += run.sampleEvery;
+                }
+            }
+            parts.orders.GiveDue(t);
+            progress.Update(t, run.duration);
+            if (run.realtime) {
+                const double wall = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
+                                    static_cast<double>(Core::EngineClock::kFrequency);
+                if (wall < t) {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(t - wall));
+                }
             }
         }
-        parts.orders.GiveDue(t);
-        progress.Update(t, run.duration);
-        if (run.realtime) {
-            const double wall = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
-                                static_cast<double>(Core::EngineClock::kFrequency);
-            if (wall < t) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(t - wall));
-            }
-        }
+    } catch (const std::exception& thrown) {
+        runFault = thrown.what();
     }
     progress.Finish();
     parts.animalEvents.Finish();
-    figures.frames = frames;
-    figures.simulatedSeconds = static_cast<double>(frames) * dt;
+    figures.frames = framesRun;
+    figures.simulatedSeconds = static_cast<double>(framesRun) * dt;
     figures.wallSeconds = static_cast<double>(Core::EngineClock::RealCounter() - startCounter) /
                           static_cast<double>(Core::EngineClock::kFrequency);
+    return runFault;
 }
 
-/// trace.jsonl, events.jsonl, summary.json and replay.html; the path of the first one that could not be
-/// written (empty when all were).
+/// The rest of trace.jsonl (the recorder streamed its part), events.jsonl, summary.json and replay.html;
+/// the path of the first one that could not be written (empty when all were).
 std::string WriteOutputs(const std::filesystem::path& outDir, const std::string& replayName,
-                         const FrameParts& parts, const SummaryReport& summary, const RunFigures& figures) {
+                         const FrameParts& parts, const SummaryReport& summary, const RunFigures& figures,
+                         std::ofstream& traceFile) {
+    traceFile << parts.crowdReadout.TraceText();
+    traceFile.close();
+    if (!traceFile) {
+        return (outDir / "trace.jsonl").string();
+    }
     nlohmann::ordered_json summaryJson = summary.ToJson();
     nlohmann::json replayData =
         ReplayPage::Data(replayName, figures.simulatedSeconds, parts.world, parts.recorder, parts.journal);
@@ -264,10 +282,8 @@ std::string WriteOutputs(const std::filesystem::path& outDir, const std::string&
         replayData["npcs"] = parts.crowdReadout.ReplayData();
     }
     for (const auto& [name, content] :
-         {std::pair<const char*, std::string>{"trace.jsonl",
-                                              parts.recorder.TraceText() + parts.crowdReadout.TraceText()},
-          {"events.jsonl", parts.journal.ToJsonLines()},
-          {"summary.json", summaryJson.dump(2) + "\n"},
+         {std::pair<const char*, std::string>{"events.jsonl", parts.journal.ToJsonLines()},
+          {"summary.json", DumpJson(summaryJson, 2) + "\n"},
           {"replay.html", ReplayPage::Html(replayData)}}) {
         if (!WriteFile(outDir / name, content)) {
             return (outDir / name).string();
@@ -388,11 +404,13 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
             options.seed = static_cast<std::uint32_t>(number);
         } else if (argument == "--duration" || argument == "--dt") {
             const std::string* text = value("a number of seconds");
-            if (!text || !ParseNumber(*text, number) || number <= 0.0 ||
-                (argument == "--dt" && number > 1.0)) {
+            const bool isDt = argument == "--dt";
+            if (!text || !ParseNumber(*text, number) ||
+                !(isDt ? RunSettings::DtAdmitted(number) : RunSettings::DurationAdmitted(number))) {
                 message = message.empty()
-                              ? argument + ": expected a number of seconds above 0" +
-                                    (argument == "--dt" ? std::string(" and at most 1") : "") + got(*text)
+                              ? argument + ": expected " +
+                                    (isDt ? RunSettings::DtBounds() : RunSettings::DurationBounds()) +
+                                    got(*text)
                               : message;
                 return false;
             }
@@ -432,6 +450,10 @@ int ScenarioRunner::Run(const RunOptions& options) {
     if (!ReadScene(file, options, scene, sceneDuration)) {
         return kExitBadInput;
     }
+    if (const std::string fault = scene.run.CombinedFault(); !fault.empty()) {
+        std::fprintf(stderr, "%s: run: expected %s\n", file.c_str(), fault.c_str());
+        return kExitBadInput;
+    }
 
     EventJournal journal;
     LogCapture capture(journal);
@@ -461,6 +483,8 @@ int ScenarioRunner::Run(const RunOptions& options) {
                      options.outDir.c_str(), reason.c_str());
         return kExitExpectationFailed;
     }
+    // Stored text that is not well formed is kept beside the run's other outputs.
+    CoreFramework::Serializer::SetDumpFolder(outDir.string());
 
     RunFigures figures;
     figures.seed = scene.run.seed;
@@ -479,6 +503,8 @@ int ScenarioRunner::Run(const RunOptions& options) {
     animalEvents.AfterFrame(readout.Mains());
     EncounterWatcher encounters(world, journal);
     RunRecorder recorder(world, journal, readout);
+    std::ofstream traceFile(outDir / "trace.jsonl", std::ios::binary | std::ios::trunc);
+    recorder.SetTraceOutput(&traceFile);
     recorder.Start();
     CrowdReadout crowdReadout(world, crowds);
     crowdReadout.Watch(readout.Mains());
@@ -488,13 +514,13 @@ int ScenarioRunner::Run(const RunOptions& options) {
     crowdReadout.Sample(0.0);
     FrameParts parts{world,        script,     journal,  readout,      agentEvents,
                      animalEvents, encounters, recorder, crowdReadout, orders};
-    RunFrames(scene.run, options.quiet, parts, figures);
+    const std::string runFault = RunFrames(scene.run, options.quiet, parts, figures);
     figures.errorLogLines = capture.Lines();
 
     SummaryReport summary(scene, recorder, journal, figures);
     const std::string replayName =
         scene.name.empty() ? std::filesystem::path(file).stem().string() : scene.name;
-    const std::string unwritten = WriteOutputs(outDir, replayName, parts, summary, figures);
+    const std::string unwritten = WriteOutputs(outDir, replayName, parts, summary, figures, traceFile);
     const bool written = unwritten.empty();
     if (!options.quiet) {
         std::printf("%s%s", summary.Table().c_str(), crowdReadout.Table().c_str());
@@ -503,6 +529,11 @@ int ScenarioRunner::Run(const RunOptions& options) {
         std::fprintf(stderr, "%s: (file): expected a file seasim can write; writing it failed\n",
                      unwritten.c_str());
         return kExitExpectationFailed;
+    }
+    if (!runFault.empty()) {
+        std::fprintf(stderr, "%s: run: the run stopped at %.3f s of %.3f s: %s\n", file.c_str(),
+                     figures.simulatedSeconds, scene.run.duration, runFault.c_str());
+        return kExitRunFault;
     }
     const std::vector<std::string> failures = FailedExpectations(scene.expect, parts, summary);
     // The table goes to stdout and failures to stderr: flush so that they read in that order.

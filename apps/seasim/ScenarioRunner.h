@@ -25,12 +25,13 @@ struct RunOptions {
 };
 
 /// Exit codes: 0 done, 1 an expectation failed or an output could not be written, 2 the scene or
-/// the command line is faulty (nothing ran).
+/// the command line is faulty (nothing ran), 3 the run stopped on a fault (what it gathered is written).
 class ScenarioRunner {
 public:
     static constexpr int kExitDone = 0;
     static constexpr int kExitExpectationFailed = 1;
     static constexpr int kExitBadInput = 2;
+    static constexpr int kExitRunFault = 3;
 
     /// Reads the command line; false with a message when it is faulty.
     static bool ParseArguments(const std::vector<std::string>& arguments, RunOptions& options,

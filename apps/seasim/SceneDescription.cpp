@@ -2,6 +2,16 @@
 
 namespace Seasim {
 
+std::string RunSettings::CombinedFault() const {
+    if (duration / dt > kMaxFrames) {
+        return "at most 10000000 frames (duration / dt): each frame is simulated and timed";
+    }
+    if (duration / sampleEvery > kMaxSamples) {
+        return "at most 200000 trace samples per body (duration / sample_every): the replay keeps them all";
+    }
+    return {};
+}
+
 const ObjectSpec* SceneDescription::FindObject(const std::string& objectName) const {
     for (const ObjectSpec& object : objects) {
         if (object.name == objectName) {

@@ -15,11 +15,28 @@ namespace Seasim {
 
 /// Frame step, length, seed and clock of a run.
 struct RunSettings {
+    /// Bounds that keep a run's frames, samples and memory finite whatever a file asks for.
+    static constexpr double kMinStep = 0.001;
+    static constexpr double kMaxDt = 1.0;
+    static constexpr double kMaxDuration = 604800.0;
+    static constexpr double kMaxFrames = 1e7;
+    static constexpr double kMaxSamples = 2e5;
+
     double dt = 0.05;
     double duration = 60.0;
     std::uint32_t seed = 1;
     bool realtime = false;
     double sampleEvery = 1.0;
+
+    /// What each setting must be, for messages.
+    static const char* DtBounds() { return "a frame step from 0.001 to 1 s"; }
+    static const char* DurationBounds() { return "a duration above 0 and at most 604800 s (a week)"; }
+    static const char* SampleBounds() { return "a sample interval from 0.001 to 604800 s"; }
+    static bool DtAdmitted(double value) { return value >= kMinStep && value <= kMaxDt; }
+    static bool DurationAdmitted(double value) { return value > 0.0 && value <= kMaxDuration; }
+    static bool SampleAdmitted(double value) { return value >= kMinStep && value <= kMaxDuration; }
+    /// Empty when the settings fit together; otherwise what is expected of them and why.
+    std::string CombinedFault() const;
 };
 
 /// A navigation mesh file named by the scene.

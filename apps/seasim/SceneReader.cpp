@@ -10,6 +10,7 @@
 #include "CustomEnums/PathFollowMode.h"
 #include "CustomEnums/VesselClass.h"
 #include "JsonCursor.h"
+#include "JsonShapeCheck.h"
 
 namespace Seasim {
 namespace {
@@ -120,13 +121,16 @@ private:
         run.RequireObject({"dt", "duration", "seed", "clock", "sample_every"});
         RunSettings& settings = _scene.run;
         if (const auto dt = run.OptionalField("dt")) {
-            settings.dt = dt->PositiveNumber();
-            if (settings.dt > 1.0) {
-                dt->Fail("a frame step above 0 and at most 1 s");
+            settings.dt = dt->Number();
+            if (!RunSettings::DtAdmitted(settings.dt)) {
+                dt->Fail(RunSettings::DtBounds());
             }
         }
         if (const auto duration = run.OptionalField("duration")) {
-            settings.duration = duration->PositiveNumber();
+            settings.duration = duration->Number();
+            if (!RunSettings::DurationAdmitted(settings.duration)) {
+                duration->Fail(RunSettings::DurationBounds());
+            }
         }
         if (const auto seed = run.OptionalField("seed")) {
             settings.seed = static_cast<std::uint32_t>(seed->Integer(0, 4294967295L));
@@ -135,7 +139,13 @@ private:
             settings.realtime = clock->OneOf({"simulated", "realtime"}, "a clock") == "realtime";
         }
         if (const auto sample = run.OptionalField("sample_every")) {
-            settings.sampleEvery = sample->PositiveNumber();
+            settings.sampleEvery = sample->Number();
+            if (!RunSettings::SampleAdmitted(settings.sampleEvery)) {
+                sample->Fail(RunSettings::SampleBounds());
+            }
+        }
+        if (const std::string fault = settings.CombinedFault(); !fault.empty()) {
+            run.Fail(fault);
         }
     }
 
@@ -528,20 +538,13 @@ bool SceneReader::ReadText(const std::string& text, const std::string& file, Sce
     scene = SceneDescription{};
     scene.file = file;
     scene.folder = std::filesystem::path(file).parent_path().string();
+    if (!JsonShapeCheck::Check(text, error)) {
+        error.file = file;
+        return false;
+    }
     const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded()) {
-        // Parse again with exceptions only to learn where the text stops being JSON.
-        std::string where = "JSON text";
-        try {
-            const nlohmann::json unused = nlohmann::json::parse(text);
-            (void)unused;
-        } catch (const nlohmann::json::parse_error& fault) {
-            // The library's message starts with its own bracketed error id; the rest says where.
-            const std::string message = fault.what();
-            const std::size_t idEnd = message.find("] ");
-            where = "JSON text; " + (idEnd == std::string::npos ? message : message.substr(idEnd + 2));
-        }
-        error = SceneError{file, "(document)", where};
+        error = SceneError{file, "(document)", "JSON text"};
         return false;
     }
     try {

@@ -104,6 +104,7 @@ nlohmann::ordered_json SummaryReport::ToJson() const {
     }
     summary["overlaps"] = overlaps;
     summary["off_mesh_samples"] = _recorder.OffMeshSamples();
+    summary["non_finite_samples"] = _recorder.NonFiniteSamples();
     summary["error_log_lines"] = _figures.errorLogLines;
     summary["script_failures"] = _figures.scriptFailures;
     summary["frame_ms"] = {{"median", JsonNumbers::Measure(FrameQuantile(0.5))},

@@ -1,6 +1,7 @@
 // The scenario runner's program: runs a scene file, or the bundled harbour scene.
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "seasim: %s\n", message.c_str());
         return Seasim::ScenarioRunner::kExitBadInput;
     }
-    return Seasim::ScenarioRunner::Run(options);
+    // Nothing may end the program without a message and an exit code, not even running out of memory.
+    try {
+        return Seasim::ScenarioRunner::Run(options);
+    } catch (const std::exception& fault) {
+        std::fprintf(stderr, "seasim: the run stopped on a fault: %s\n", fault.what());
+        return Seasim::ScenarioRunner::kExitRunFault;
+    }
 }

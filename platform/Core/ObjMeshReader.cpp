@@ -106,6 +106,11 @@ bool ObjMeshReader::Parse(const std::string& text, const std::string& name, Mesh
                         Located(name, lineNumber, "coordinate '" + words[i + 1] + "' is not a finite number");
                     return false;
                 }
+                if (std::fabs(coordinates[i]) > kMaxCoordinate) {
+                    error = Located(name, lineNumber,
+                                    "coordinate '" + words[i + 1] + "' is beyond 100000 m from the origin");
+                    return false;
+                }
             }
             source.vertices.emplace_back(coordinates[0], coordinates[1], coordinates[2]);
         } else if (keyword == "f") {

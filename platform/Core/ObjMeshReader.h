@@ -31,6 +31,10 @@ struct MeshSource {
 /// that follow ("unlimited" or a negative value lifts them). Other statements are skipped.
 class ObjMeshReader {
 public:
+    /// Largest coordinate magnitude a vertex may have (m): a navigation mesh spans a sea area, and
+    /// a stray far vertex would only stretch every structure built over the mesh's extent.
+    static constexpr float kMaxCoordinate = 100000.0f;
+
     /// Parses `text`; on failure returns false with one line "<name>:<line>: <fault>" in `error`.
     static bool Parse(const std::string& text, const std::string& name, MeshSource& out, std::string& error);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +18,12 @@ constexpr const char* kLineWhitespace = " \t\n";
 constexpr std::size_t kMaxDumpTagLength = 64;
 
 bool g_dumpEnabled = true;
+
+/// Held in a function so that the folder is set up before any serializer of a static's reads it.
+std::string& DumpFolder() {
+    static std::string folder;
+    return folder;
+}
 
 bool IsLineWhitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n';
@@ -151,6 +158,10 @@ void Serializer::SetDumpEnabled(bool enabled) {
     g_dumpEnabled = enabled;
 }
 
+void Serializer::SetDumpFolder(const std::string& folder) {
+    DumpFolder() = folder;
+}
+
 std::string Serializer::MakeDumpFileName(const std::string& tag, int year, int month, int day, int hour,
                                          int minute, int second, int millisecond) {
     // The tag ends up in a file name in the current directory: only plain name characters are
@@ -172,8 +183,10 @@ std::string Serializer::MakeDumpFileName(const std::string& tag, int year, int m
 int Serializer::RejectInvalidStructure(const std::string& text, std::size_t elementStart) const {
     if (g_dumpEnabled) {
         const Core::SystemTime now = Core::GetSystemTime();
-        const std::string name = MakeDumpFileName(_tag, now.year, now.month, now.day, now.hour, now.minute,
-                                                  now.second, now.millisecond);
+        const std::string fileName = MakeDumpFileName(_tag, now.year, now.month, now.day, now.hour,
+                                                      now.minute, now.second, now.millisecond);
+        const std::string name =
+            DumpFolder().empty() ? fileName : (std::filesystem::path(DumpFolder()) / fileName).string();
         if (std::FILE* file = std::fopen(name.c_str(), "a")) {
             std::fwrite(text.data() + elementStart, 1, text.size() - elementStart, file);
             std::fclose(file);

@@ -59,6 +59,8 @@ public:
 
     /// Whether invalid structure is written to a dump file (on by default; fuzzing turns it off).
     static void SetDumpEnabled(bool enabled);
+    /// Folder the dump files go into; empty (the default) is the current folder.
+    static void SetDumpFolder(const std::string& folder);
     /// The dump file name for the tag at the given UTC time fields (tag made safe for a file name).
     static std::string MakeDumpFileName(const std::string& tag, int year, int month, int day, int hour,
                                         int minute, int second, int millisecond);
