@@ -258,14 +258,14 @@ MeshData MeshGenerator::Harbour(bool large, float scale) {
     }
     const float maxEdge = (large ? 400.0f : 500.0f) * scale;
     // Shallow where a face's centre lies within 20 m of a shore: long faces spanning the water stay deep.
-    MeshData mesh = Lift(OutlineTriangulator::Triangulate(outer, holes, seeds, maxEdge), 0.0f, 14.0f, 14.0f,
-                         scale == 1.0f
-                             ? std::string("harbour basin 5 km x 3.5 km, 15 piers, 5 islands, 200 m entrance (") +
-                                   (large ? "large" : "small") +
-                                   " variant); 4 m deep within 20 m of the shore, 14 m elsewhere"
-                             : "coastline: the large harbour " + std::to_string(static_cast<int>(scale)) +
-                                   " times its size, natural shores sampled every 4.5 m; 4 m deep within 20 m "
-                                   "of the shore, 14 m elsewhere");
+    MeshData mesh = Lift(
+        OutlineTriangulator::Triangulate(outer, holes, seeds, maxEdge), 0.0f, 14.0f, 14.0f,
+        scale == 1.0f
+            ? std::string("harbour basin 5 km x 3.5 km, 15 piers, 5 islands, 200 m entrance (") +
+                  (large ? "large" : "small") + " variant); 4 m deep within 20 m of the shore, 14 m elsewhere"
+            : "coastline: the large harbour " + std::to_string(static_cast<int>(scale)) +
+                  " times its size, natural shores sampled every 4.5 m; 4 m deep within 20 m "
+                  "of the shore, 14 m elsewhere");
     std::vector<const Ring*> shores{&outer};
     for (const Ring& hole : holes) {
         shores.push_back(&hole);

@@ -76,9 +76,8 @@ public:
         : _root(document, "", scene.file), _scene(scene) {}
 
     void Read() {
-        _root.RequireObject(
-            {"format", "name", "run", "meshes", "objects", "script", "orders", "expect", "animations",
-             "crowds"});
+        _root.RequireObject({"format", "name", "run", "meshes", "objects", "script", "orders", "expect",
+                             "animations", "crowds"});
         const JsonCursor format = _root.Field("format");
         if (!format.Value().is_string() || format.String() != SceneReader::kFormat) {
             format.Fail(std::string("\"") + SceneReader::kFormat + "\"");

@@ -31,9 +31,9 @@ public:
     std::size_t GetTriggerCount() const { return _triggers.size(); }
 
     /// One frame: advances the simulated clock, calls OnTrigger(1, &dt) on every trigger in
-    /// registration order, plays the animations (AnimationPlayer), then lets every object advance (ships follow their targets, tracked
-    /// velocities are measured). Triggers registered during the frame wait for the next one;
-    /// triggers unregistered during it are not called any more.
+    /// registration order, plays the animations (AnimationPlayer), then lets every object advance (ships
+    /// follow their targets, tracked velocities are measured). Triggers registered during the frame wait for
+    /// the next one; triggers unregistered during it are not called any more.
     void Tick(float dt);
     std::uint64_t GetFrameCount() const { return _frameCount; }
 

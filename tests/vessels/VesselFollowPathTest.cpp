@@ -138,7 +138,8 @@ protected:
         if (onLine) {
             EXPECT_LT(HorizontalGeometry::HorizontalDistance(start, joined), 0.3f * distance) << name;
             EXPECT_LE(worstOffLine, kOffLine) << name;
-            EXPECT_LE(sailedSinceJoined, 1.01f * HorizontalGeometry::HorizontalDistance(joined, goal)) << name;
+            EXPECT_LE(sailedSinceJoined, 1.01f * HorizontalGeometry::HorizontalDistance(joined, goal))
+                << name;
         }
         main->RemoveAgent(vessel);
         vessel = nullptr;

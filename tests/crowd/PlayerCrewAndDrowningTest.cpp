@@ -14,9 +14,9 @@ using OrloMathLib::Vec3;
 namespace CrowdTest {
 namespace {
 
-class SpecialKindsTest : public CrowdWorld {};
+class PlayerCrewAndDrowningTest : public CrowdWorld {};
 
-TEST_F(SpecialKindsTest, DrowningRangesGrowWithTheMesh) {
+TEST_F(PlayerCrewAndDrowningTest, DrowningRangesGrowWithTheMesh) {
     struct Case {
         float width;
         float near;
@@ -32,7 +32,7 @@ TEST_F(SpecialKindsTest, DrowningRangesGrowWithTheMesh) {
     }
 }
 
-TEST_F(SpecialKindsTest, DrowningPersonSwimsCallsAndIsRescuedAfterFiveSeconds) {
+TEST_F(PlayerCrewAndDrowningTest, DrowningPersonSwimsCallsAndIsRescuedAfterFiveSeconds) {
     SetMesh(FlatGrid(2, 2, 10.0f));  // 20 m: near 7.31 m, swim 21.9 m, call 43.8 m
     Core::SceneObject* ship = AddObject("rescuer", {0.0, 0.0, 0.0});
     crowd->SetParentObject(ship);
@@ -56,7 +56,7 @@ TEST_F(SpecialKindsTest, DrowningPersonSwimsCallsAndIsRescuedAfterFiveSeconds) {
     EXPECT_FALSE(person->IsRescued());
 }
 
-TEST_F(SpecialKindsTest, PlayerFigureAnimationCodes) {
+TEST_F(PlayerCrewAndDrowningTest, PlayerFigureAnimationCodes) {
     SetMesh(FlatGrid(4, 4, 10.0f));
     auto* player = AddNPC<PlayerNPC>(Vec3(20.0f, 0.0f, 20.0f), 1);
     ASSERT_NE(player, nullptr);
@@ -76,7 +76,7 @@ TEST_F(SpecialKindsTest, PlayerFigureAnimationCodes) {
     EXPECT_NEAR(player->GetPosition().x, 20.0f + 1.25f * 0.1f, 1e-4f);
 }
 
-TEST_F(SpecialKindsTest, PlayerFigureKeepsOutOfOtherPeople) {
+TEST_F(PlayerCrewAndDrowningTest, PlayerFigureKeepsOutOfOtherPeople) {
     SetMesh(FlatGrid(4, 4, 10.0f));
     auto* player = AddNPC<PlayerNPC>(Vec3(20.0f, 0.0f, 20.0f), 1);
     AddNPC(Vec3(20.25f, 0.0f, 20.0f));  // stands just ahead
@@ -86,7 +86,7 @@ TEST_F(SpecialKindsTest, PlayerFigureKeepsOutOfOtherPeople) {
     EXPECT_LT(player->GetPosition().x, 20.0f + 1e-3f);
 }
 
-TEST_F(SpecialKindsTest, CrewWalkLikeAnyone) {
+TEST_F(PlayerCrewAndDrowningTest, CrewWalkLikeAnyone) {
     SetMesh(FlatGrid(4, 4, 10.0f));
     auto* crew = AddNPC<CrewNPC>(Vec3(5.0f, 0.0f, 5.0f), 2);
     SendTo(crew, {Vec3(30.0f, 0.0f, 30.0f)});
