@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AgentReadout.h"
+#include "OrloMathLib/HorizontalGeometry.h"
 
 namespace Seasim {
 namespace {
@@ -11,38 +12,31 @@ namespace {
 /// A node that moved less than this is the same node.
 constexpr double kSameNode = 0.01;
 
-double DistanceToSegment(double x, double z, double ax, double az, double bx, double bz) {
-    const double dx = bx - ax;
-    const double dz = bz - az;
-    const double lengthSq = dx * dx + dz * dz;
-    double t = 0.0;
-    if (lengthSq > 0.0) {
-        t = std::clamp(((x - ax) * dx + (z - az) * dz) / lengthSq, 0.0, 1.0);
-    }
-    return std::hypot(x - (ax + t * dx), z - (az + t * dz));
+OrloMathLib::Vec3 At(double x, double z) {
+    return {static_cast<float>(x), 0.0f, static_cast<float>(z)};
 }
 
 }  // namespace
 
 double WayKeeping::WayLength(double x, double z, const std::vector<OrloMathLib::Vec3>& way) {
     double length = 0.0;
+    OrloMathLib::Vec3 from = At(x, z);
     for (const OrloMathLib::Vec3& point : way) {
-        length += std::hypot(point.x - x, point.z - z);
-        x = point.x;
-        z = point.z;
+        length += HorizontalGeometry::HorizontalDistance(from, point);
+        from = point;
     }
     return length;
 }
 
 double WayKeeping::DistanceToWay(double x, double z, const std::array<double, 4>& behind,
                                  const std::vector<OrloMathLib::Vec3>& way, std::size_t count) {
-    double best = DistanceToSegment(x, z, behind[0], behind[1], behind[2], behind[3]);
-    double fromX = behind[2];
-    double fromZ = behind[3];
+    const OrloMathLib::Vec3 position = At(x, z);
+    OrloMathLib::Vec3 from = At(behind[2], behind[3]);
+    double best = HorizontalGeometry::DistanceToSegment(position, At(behind[0], behind[1]), from);
     for (std::size_t i = 0; i < std::min(count, way.size()); ++i) {
-        best = std::min(best, DistanceToSegment(x, z, fromX, fromZ, way[i].x, way[i].z));
-        fromX = way[i].x;
-        fromZ = way[i].z;
+        best = std::min(best,
+                        static_cast<double>(HorizontalGeometry::DistanceToSegment(position, from, way[i])));
+        from = way[i];
     }
     return best;
 }

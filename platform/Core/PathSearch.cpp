@@ -685,17 +685,14 @@ void PathSearch::EmitRegionCrossings(const NavMesh& mesh, Path& path, const Path
         if (left->GetRegion() == entered->GetRegion()) {
             continue;
         }
-        const Vec3& point = search.crossingPoints[i];
-        if (!path._nodes.empty() && NavGeometry::Distance(path._nodes.back().GetPoint(), point) < 0.01f) {
-            path._nodes.pop_back();  // a region touched only at a corner is no leg of its own
-        }
         NavEdge node = *search.crossingEdges[i];
         node.SetPolygon(entered);
-        node.SetPoint(point);
+        node.SetPoint(search.crossingPoints[i]);
         path._nodes.push_back(node);
     }
-    // A leg shorter than a ship's turn is no leg of its own either: the agent heads for the crossing after
-    // it (the searches inside the regions follow the corridor's polygons through it).
+    // A leg shorter than a ship's turn is no leg of its own (nor is a region touched only at a corner): the
+    // agent heads for the crossing after it (the searches inside the regions follow the corridor's
+    // polygons through it).
     std::size_t kept = 0;
     for (std::size_t i = 0; i < path._nodes.size(); ++i) {
         if (i + 1 < path._nodes.size() &&
