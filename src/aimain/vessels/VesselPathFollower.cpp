@@ -31,8 +31,9 @@ constexpr float kPassedFrontTolerance = 0.0001f;
 constexpr float kSameNodeTolerance = 0.001f;
 /// Bends gentler than this need no planning.
 constexpr float kLeastPlannedBend = 0.1f;
-/// Bends are planned as at most this sharp: past it the turning circle's geometry runs away.
-constexpr float kSharpestPlannedBend = 2.5f;
+/// Bends are planned as at most a right angle: past it the cut and the advance of a turn tangent to both
+/// legs run away (a hairpin round an island tip would move the target hundreds of metres out).
+constexpr float kSharpestPlannedBend = 1.6f;
 /// Water kept free beside the hull when a bend's target point moves out.
 constexpr float kBendSeaRoom = 5.0f;
 
@@ -593,6 +594,19 @@ float VesselPathFollower::GetStopDistance() const {
         from = adjustedNodes[i].targetPoint;
     }
     return std::max(distance - goalReachingDistance, 0.0f);
+}
+
+float VesselPathFollower::GetRoomAbeam(bool toPort, float upTo) const {
+    if (agent == nullptr) {
+        return FLT_MAX;
+    }
+    const Vec3 position = GetPosition();
+    const Core::NavPolygon* polygon = FindPolygonOf(position);
+    if (polygon == nullptr) {
+        return 0.0f;
+    }
+    const Vec3 port = SideOf(Flat(agent->GetHeading()).Normalized());
+    return ReachAcross(polygon, position, toPort ? port : -port, upTo);
 }
 
 bool VesselPathFollower::IsNodeReached() {
