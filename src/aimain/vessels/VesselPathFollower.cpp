@@ -582,18 +582,23 @@ bool VesselPathFollower::StopsAtCurrentGoal() const {
 }
 
 float VesselPathFollower::GetStopDistance() const {
-    if (adjustedNodes.empty() || !IsGoalGate(adjustedNodes.back().crossing) || !StopsAtCurrentGoal()) {
+    if (adjustedNodes.empty() || !IsGoalGate(adjustedNodes.back().crossing)) {
         return FLT_MAX;
     }
-    // Along the target points still ahead to the goal, which counts as reached within the reaching
-    // distance.
+    // Where the mode lets the vessel lie at its last goal, it stops within the reaching distance; where
+    // it is to stop short of the goal (following another vessel), that far short.
+    const float stopShort = agent != nullptr ? agent->GetStopShortOfGoal() : -1.0f;
+    if (!StopsAtCurrentGoal() && stopShort < 0.0f) {
+        return FLT_MAX;
+    }
+    // Along the target points still ahead to the goal.
     Vec3 from = GetPosition();
     float distance = 0.0f;
     for (std::size_t i = nodeReached ? 1 : 0; i < adjustedNodes.size(); ++i) {
         distance += HorizontalDistance(from, adjustedNodes[i].targetPoint);
         from = adjustedNodes[i].targetPoint;
     }
-    return std::max(distance - goalReachingDistance, 0.0f);
+    return std::max(distance - std::max(goalReachingDistance, stopShort), 0.0f);
 }
 
 float VesselPathFollower::GetRoomAbeam(bool toPort, float upTo) const {
