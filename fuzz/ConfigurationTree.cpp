@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ImportCheck.h"
+
 ConfigurationTree::ConfigurationTree() {
     _main.SetTag("AIMainBase");
     _main.SetWriteTag(true);
@@ -39,4 +41,13 @@ void ConfigurationTree::ResetConfigurations() {
     for (const auto& [id, configuration] : present) {
         configuration->CopyFrom(*_builtIn.at(id));
     }
+}
+
+bool ConfigurationTree::StringsWritable() const {
+    for (const auto& [id, configuration] : _manager.GetConfigurations()) {
+        if (configuration->GetName().find_first_of(kUnwritable) != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -21,6 +21,8 @@ public:
     /// still those, their starting names and values are copied back (nothing is allocated),
     /// otherwise they are built anew.
     void ResetConfigurations();
+    /// False when a configuration's name holds a character stored text cannot carry.
+    bool StringsWritable() const;
     VesselAgentConfigurationManager& GetManager() { return _manager; }
 
 private:

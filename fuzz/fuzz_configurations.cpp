@@ -11,17 +11,6 @@
 
 namespace {
 
-/// Stored text escapes nothing: a name holding a quote, "<", ">" or a line break cannot be written
-/// so that it reads back (the reader takes such names from a quoted attribute all the same).
-bool NamesWritable(ConfigurationTree& tree) {
-    for (const auto& [id, configuration] : tree.GetManager().GetConfigurations()) {
-        if (configuration->GetName().find_first_of("\"<>\n\r") != std::string::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
 /// Brings a tree an input changed back to its starting text: its configurations are reset, and
 /// should anything else have changed, the tree is built anew.
 void Restore(std::unique_ptr<ConfigurationTree>& tree, const std::string& start) {
@@ -47,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string written = ImportAndExport(*tree, data, size);
     if (written != start) {
-        const bool writable = NamesWritable(*tree);
+        const bool writable = tree->StringsWritable();
         Restore(tree, start);
         if (readBack.size() > 1000000) {
             readBack.clear();
