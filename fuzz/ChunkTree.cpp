@@ -1,5 +1,6 @@
 #include "ChunkTree.h"
 
+#include "ImportCheck.h"
 #include "coreframework/serializer/TDataChunkPtr.h"
 #include "coreframework/serializer/TDataChunkValue.h"
 
@@ -60,6 +61,16 @@ std::string ChunkTree::Export() {
     std::string text;
     _root.Export(CustomEnums::SerializerFlag_Standard, text, 0);
     return text;
+}
+
+bool ChunkTree::StringsWritable() const {
+    for (const auto& chunk : _chunks) {
+        const bool text = chunk->GetKey() == "S" || chunk->GetKey() == "String";
+        if (text && chunk->ToString().find_first_of(kUnwritable) != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ChunkTree::ReadBinary(CoreFramework::BitStream& stream) {

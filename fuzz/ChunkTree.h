@@ -21,6 +21,8 @@ public:
     /// Reads every chunk's bytes from the stream in order.
     void ReadBinary(CoreFramework::BitStream& stream);
     void WriteBinary(CoreFramework::BitStream& stream) const;
+    /// False when a string value holds a character stored text cannot carry (nothing is escaped).
+    bool StringsWritable() const;
     /// Moves every value away from its default so that everything is written.
     void SetSampleValues();
 

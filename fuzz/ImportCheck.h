@@ -8,6 +8,11 @@
 #include "Core/ErrorLog.h"
 #include "coreframework/serializer/Serializer.h"
 
+/// Characters a string value cannot hold and still be read back from stored text as it was
+/// written: quotes end attributes, angle brackets start and end elements and comments, line
+/// breaks end lines.
+inline constexpr const char* kUnwritable = "\"<>\n\r";
+
 /// Logging and dump files are switched off: the targets run many thousand inputs a second.
 inline void QuietForFuzzing() {
     static const bool quiet = [] {
@@ -32,10 +37,15 @@ std::string ImportAndExport(Tree& tree, const std::uint8_t* data, std::size_t si
 }
 
 /// Imports the bytes into tree (see ImportAndExport); then whatever was read must write out and
-/// read back into fresh.
+/// read back into fresh, and fresh must then write the same text, unless the tree holds a string
+/// the format cannot carry (nothing is escaped).
 template <class Tree>
 void CheckTextImport(Tree& tree, Tree& fresh, const std::uint8_t* data, std::size_t size) {
-    std::string written = ImportAndExport(tree, data, size);
-    fresh.Import(written);
+    const std::string written = ImportAndExport(tree, data, size);
+    std::string read = written;
+    fresh.Import(read);
+    if (tree.StringsWritable() && fresh.Export() != written) {
+        __builtin_trap();
+    }
     Core::ErrorLog::Clear();
 }

@@ -213,7 +213,6 @@ std::string RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, Run
     const float frameStep = static_cast<float>(dt);
     double nextSample = run.sampleEvery;
     const std::int64_t startCounter = Core::EngineClock::RealCounter();
-    figures.frameMilliseconds.reserve(static_cast<std::size_t>(frames));
     std::string runFault;
     long framesRun = 0;
     try {
@@ -360,6 +359,7 @@ const char* ScenarioRunner::Usage() {
            "  0  the run finished and every expectation of the scene was met\n"
            "  1  an expectation failed, or the outputs could not be written\n"
            "  2  the scene file or the command line is faulty (nothing ran)\n"
+           "  3  the run stopped on a fault; the outputs hold what it gathered up to there\n"
            "\n"
            "Errors name the file, the place in it and what was expected there:\n"
            "  FILE: where: expected what\n";
@@ -533,6 +533,9 @@ int ScenarioRunner::Run(const RunOptions& options) {
     if (!runFault.empty()) {
         std::fprintf(stderr, "%s: run: the run stopped at %.3f s of %.3f s: %s\n", file.c_str(),
                      figures.simulatedSeconds, scene.run.duration, runFault.c_str());
+        if (options.csvRow) {
+            std::printf("%s\n", summary.CsvRow(file, kExitRunFault, 0).c_str());
+        }
         return kExitRunFault;
     }
     const std::vector<std::string> failures = FailedExpectations(scene.expect, parts, summary);

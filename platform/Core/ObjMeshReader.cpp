@@ -1,5 +1,6 @@
 #include "Core/ObjMeshReader.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,15 +10,28 @@
 namespace Core {
 namespace {
 
-/// Splits a line into blank-separated words.
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream stream(line);
-    std::string word;
-    while (stream >> word) {
-        words.push_back(word);
+/// Splits a line into blank-separated words, reusing the strings `words` holds from the line
+/// before: a string stream and fresh strings for every line cost more than the rest of the reading.
+void SplitWords(const std::string& line, std::vector<std::string>& words) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && blank(line[at])) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < line.size() && !blank(line[at])) {
+            ++at;
+        }
+        if (at > start) {
+            if (count == words.size()) {
+                words.emplace_back();
+            }
+            words[count++].assign(line, start, at - start);
+        }
     }
-    return words;
+    words.resize(count);
 }
 
 std::string Located(const std::string& name, int line, const std::string& fault) {
@@ -67,13 +81,14 @@ bool ObjMeshReader::Parse(const std::string& text, const std::string& name, Mesh
 
     std::istringstream stream(text);
     std::string line;
+    std::vector<std::string> words;
     int lineNumber = 0;
     while (std::getline(stream, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        const std::vector<std::string> words = Words(line);
+        SplitWords(line, words);
         if (words.empty()) {
             continue;
         }
