@@ -219,40 +219,44 @@ void RunQueries(benchmark::State& state, Query query, bool measureLength) {
     state.counters["polygons"] = static_cast<double>(scene.mesh->GetPolygons().size());
 }
 
-/// Iterations: every pair 20 times on the harbour, once on the coastline.
-int Rounds(int scene, int harbour) {
-    return scene == 0 ? harbour : kPairs;
-}
-
-void Scenes(benchmark::internal::Benchmark* b, int harbourIterations) {
-    for (int scene : {0, 1}) {
-        b->Args({scene})->Iterations(Rounds(scene, harbourIterations));
-    }
-    b->Unit(benchmark::kMicrosecond);
+/// Registers a query on both meshes: `harbourIterations` on the harbour, every pair once on the coastline.
+/// (Iterations belong to one registration, so each mesh has its own.)
+void Scenes(const char* name, void (*run)(benchmark::State&), int harbourIterations) {
+    benchmark::RegisterBenchmark(name, run)
+        ->Arg(0)
+        ->Iterations(harbourIterations)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name, run)->Arg(1)->Iterations(kPairs)->Unit(benchmark::kMicrosecond);
 }
 
 /// Corridor with start and goal placed, plus the first region's path.
 void BM_HierarchicalQuery(benchmark::State& state) {
     RunQueries(state, HierarchicalFirstLeg, false);
 }
-BENCHMARK(BM_HierarchicalQuery)->Apply([](auto* b) { Scenes(b, 4000); });
 
 /// Corridor plus every region's path: the whole way, for length and total effort.
 void BM_HierarchicalWholePath(benchmark::State& state) {
     RunQueries(state, Hierarchical, true);
 }
-BENCHMARK(BM_HierarchicalWholePath)->Apply([](auto* b) { Scenes(b, 2000); });
 
 void BM_FlatAStar(benchmark::State& state) {
     RunQueries(state, Flat, true);
 }
-BENCHMARK(BM_FlatAStar)->Apply([](auto* b) { Scenes(b, 400); });
 
 /// Corridor only (what a vessel asks once per goal); its length is the line through its crossings.
 void BM_CorridorOnly(benchmark::State& state) {
     RunQueries(state, Corridor, true);
 }
-BENCHMARK(BM_CorridorOnly)->Apply([](auto* b) { Scenes(b, 4000); });
+
+/// Rounds over the harbour's 200 pairs: 20 for the query and the corridor, 10 for the whole path, 2 for flat
+/// A*; one round on the coastline.
+[[maybe_unused]] const bool kRegistered = [] {
+    Scenes("BM_HierarchicalQuery", BM_HierarchicalQuery, 4000);
+    Scenes("BM_HierarchicalWholePath", BM_HierarchicalWholePath, 2000);
+    Scenes("BM_FlatAStar", BM_FlatAStar, 400);
+    Scenes("BM_CorridorOnly", BM_CorridorOnly, 4000);
+    return true;
+}();
 
 /// A goal out of reach: the 250 m wide agent in the harbour basin cannot pass the 200 m entrance to the
 /// sea strip. Argument 0: two-level search, 1: flat A*.
