@@ -135,13 +135,13 @@ TEST_F(EncounterTableTest, OverlappingHullsBothGiveWayWithHeadOnPiecesAroundTheO
 }
 
 TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwiceTheRange) {
-    // Reach: half of 30 m plus 8^2 / (2 * 0.2) = 175 m, plus 16 m/s closing while turning 30 degrees
-    // at 0.3 rad/s: 203 m.
+    // Reach: both halves of 30 m plus 8^2 / (2 * 0.2) = 190 m between the centres, plus 16 m/s closing
+    // while turning 30 degrees at 0.3 rad/s: 218 m.
     own.At(0.0f, 0.0f, 0.0f, 8.0f);
-    other.At(205.0f, 0.0f, kPi, 8.0f);
+    other.At(220.0f, 0.0f, kPi, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_TRUE(table.GetEncounters().empty());
-    other.At(200.0f, 0.0f, kPi, 8.0f);
+    other.At(215.0f, 0.0f, kPi, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_EQ(table.GetEncounters().size(), 1u);
     table.RemoveEncountersOf(&own);
@@ -154,15 +154,15 @@ TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwice
     table.RefreshPair(&own, &other);
     ASSERT_EQ(table.GetEncounters().size(), 1u);
 
-    // The other turned away, own following at the same speed (no closing, 175 m reach): kept while
+    // The other turned away, own following at the same speed (no closing, 190 m reach): kept while
     // within twice the range...
     Core::EngineClock::Advance(2.0);
-    other.At(340.0f, 0.0f, 0.0f, 8.0f);
+    other.At(370.0f, 0.0f, 0.0f, 8.0f);
     table.RefreshPair(&own, &other);
     ASSERT_EQ(table.GetEncounters().size(), 1u);
     EXPECT_FALSE(table.GetEncounters()[0]->collisionStillPredicted);
     // ... and ends beyond it, its behaviours finished and switched off.
-    other.At(360.0f, 0.0f, 0.0f, 8.0f);
+    other.At(385.0f, 0.0f, 0.0f, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_TRUE(table.GetEncounters().empty());
     ASSERT_EQ(Behaviours(own).size(), 1u);
@@ -170,6 +170,17 @@ TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwice
     EXPECT_FALSE(Behaviours(own)[0]->IsEnabled());
     own.helm->RemoveFinishedBehaviours();
     EXPECT_TRUE(Behaviours(own).empty());
+}
+
+TEST_F(EncounterTableTest, LongHullsMeetingSlowlyStartBeforeTheyTouch) {
+    // Two 180 m ships at 3 m/s head-on, 15 m between the bows: their hulls are within the braking
+    // distance (22.5 m) plus the turning distance (6 m/s for 1.75 s), though their centres are farther
+    // apart than either one's half length plus braking.
+    own.length = other.length = 180.0f;
+    own.At(0.0f, 0.0f, 0.0f, 3.0f);
+    other.At(195.0f, 0.0f, kPi, 3.0f);
+    table.RefreshPair(&own, &other);
+    EXPECT_EQ(table.GetEncounters().size(), 1u);
 }
 
 TEST_F(EncounterTableTest, AGiveWayVesselWithTheOtherDeadAsternUsesHeadOnPieces) {
