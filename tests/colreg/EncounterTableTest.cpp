@@ -292,6 +292,48 @@ TEST_F(EncounterTableTest, ThePlayerVesselAddsOneStandOnBehaviourAndVesselsWitho
     EXPECT_TRUE(third.helm->GetBehaviours().empty());
 }
 
+TEST_F(EncounterTableTest, AStandOnVesselKeepsClearOfAVesselThatTakesNoAvoidingAction) {
+    // Own stands on (the other crosses from its port side) and holds on only while the other will keep
+    // out of the way; against one that takes no action it keeps clear with the crossing pieces.
+    struct Case {
+        const char* other;
+        bool otherHasHelm;
+        bool otherHasColregBehaviours;
+        bool otherIsPlayer;
+        bool ownKeepsClear;
+    };
+    const Case cases[] = {
+        {"keeps clear", true, true, false, false},
+        {"without COLREG behaviours", true, false, false, true},
+        {"without helm", false, true, false, true},
+        {"the player's", false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        FakeEncounterVessel standOn;
+        FakeEncounterVessel crossing;
+        standOn.At(0.0f, 0.0f, 0.0f, 10.0f);
+        crossing.At(100.0f, 100.0f, -kPi / 2.0f, 10.0f);
+        if (!c.otherHasHelm) {
+            crossing.helm.reset();
+        }
+        crossing.bools[VesselKey::HasColregBehaviors] = c.otherHasColregBehaviours;
+        crossing.player = c.otherIsPlayer;
+        EncounterTable encounters(rules);
+        encounters.RefreshPair(&crossing, &standOn);
+        ASSERT_EQ(encounters.GetEncounters().size(), 1u);
+        EXPECT_EQ(encounters.GetEncounters()[0]->second->decision, EncounterDecision::StandOn);
+        const auto& behaviours = standOn.helm->GetBehaviours();
+        ASSERT_EQ(behaviours.size(), c.otherIsPlayer ? 2u : 1u);
+        EXPECT_EQ(dynamic_cast<CrossingColregBehavior*>(behaviours[0].get()) != nullptr, c.ownKeepsClear);
+        EXPECT_EQ(typeid(*behaviours[0]) == typeid(StandOnColregBehavior), !c.ownKeepsClear);
+        if (c.ownKeepsClear) {
+            standOn.helm->Solve();
+            EXPECT_LT(standOn.helm->GetAction().yawChange, -0.2f);  // to starboard, under its stern
+        }
+    }
+}
+
 TEST_F(EncounterTableTest, CommandedPairsHaveNoEncounter) {
     own.At(0.0f, 0.0f, 0.0f, 8.0f);
     other.At(150.0f, 0.0f, kPi, 8.0f);

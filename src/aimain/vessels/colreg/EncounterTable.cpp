@@ -54,6 +54,13 @@ bool PassedAbeam(const EncounterVessel& a, const EncounterVessel& b) {
            EncounterGeometry::WhollyBeyond(b.GetHullBox(), a.GetPosition(), -a.GetForward());
 }
 
+/// The distance between the two grows.
+bool DrawingApart(const EncounterVessel& a, const EncounterVessel& b) {
+    const Vec3 apart = b.GetPosition() - a.GetPosition();
+    const Vec3 opening = EncounterGeometry::VelocityOf(b) - EncounterGeometry::VelocityOf(a);
+    return apart.x * opening.x + apart.z * opening.z > 0.0f;
+}
+
 /// Each vessel has the other behind it.
 bool BothBehind(const EncounterVessel& a, const EncounterVessel& b) {
     const Vec3 ab = b.GetPosition() - a.GetPosition();
@@ -198,8 +205,15 @@ void EncounterTable::CreateParticipantBehaviours(Participant& participant, const
     if (!vessel->HasHelm() || !vessel->GetConfigurationBool(VesselKey::HasColregBehaviors)) {
         return;
     }
+    // A vessel that takes no avoiding action (no helm or no COLREG behaviours, or the player's) will not
+    // keep out of the way: the stand-on vessel does, as soon as the encounter starts, rather than hold
+    // on and stop at the last moment in its way.
+    const EncounterVessel& otherVessel = *other.agent;
+    const bool otherKeepsClear = otherVessel.HasHelm() &&
+                                 otherVessel.GetConfigurationBool(VesselKey::HasColregBehaviors) &&
+                                 !otherVessel.IsPlayer();
     std::unique_ptr<ColregBehavior> behaviour;
-    if (participant.decision == EncounterDecision::StandOn) {
+    if (participant.decision == EncounterDecision::StandOn && otherKeepsClear) {
         behaviour = std::make_unique<StandOnColregBehavior>(&participant, other.agent);
     } else if (participant.relativeBearing == RelativeBearingClass::Overtaking) {
         behaviour = std::make_unique<OvertakingColregBehavior>(&participant, other.agent);
@@ -253,7 +267,9 @@ bool EncounterTable::IsResolved(const Encounter& encounter, const CollisionPredi
             return !prediction.hit && PassedAbeam(first, second);
         case RelativeBearingClass::Crossing:
             // Centres behind each other while the hulls are still on a collision course is not yet clear.
-            return !prediction.hit && BothBehind(first, second);
+            // A vessel keeping clear by running along with the other (turned away from one crossing
+            // from its port side) never gets it behind: past the closest approach is over as well.
+            return !prediction.hit && (BothBehind(first, second) || DrawingApart(first, second));
         case RelativeBearingClass::Overtaking:
             return !prediction.hit && OvertakingDone(first, second);
         case RelativeBearingClass::Overtaken:
