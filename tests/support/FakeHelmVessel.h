@@ -16,9 +16,11 @@ public:
     std::size_t GetWaypointCount() const override { return waypoints.size(); }
     Waypoint GetWaypoint(std::size_t index) const override { return waypoints[index]; }
     bool GetSkipFirstFlag() const override { return skipFirst; }
+    float GetStopDistance() const override { return stopDistance; }
 
     std::vector<Waypoint> waypoints;
     bool skipFirst = false;
+    float stopDistance = 3.4028235e38f;
 };
 
 /// A helm vessel whose state, physics figures and settings are set by hand. The physics figures follow
@@ -47,6 +49,7 @@ public:
         return std::fabs(rate) <= turnRate ? maxSpeed : sharpTurnSpeed;
     }
     float GetTurnDiameter(float atSpeed) const override { return 2.0f * atSpeed / turnRate; }
+    float GetMaxDeceleration() const override { return deceleration; }
     bool GetConfigurationBool(int key) const override {
         const auto found = bools.find(key);
         return found == bools.end() ? true : found->second;
@@ -73,6 +76,7 @@ public:
     float preferredSpeed = 12.0f;
     float turnRate = 0.3f;
     float sharpTurnSpeed = 1.0f;  ///< the speed for any turn rate above turnRate
+    float deceleration = 0.2f;
     float pathWidth = 3.4028235e38f;
     std::map<int, bool> bools;
     std::map<int, float> floats;

@@ -13,7 +13,10 @@
 #include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/AgentConfiguration.h"
 #include "aimain/vessels/CommandHandler.h"
+#include "aimain/vessels/PeakInterpolationPhysicsModel.h"
+#include "aimain/vessels/VesselControl.h"
 #include "aimain/vessels/VesselPathFollower.h"
+#include "aimain/vessels/VesselType.h"
 #include "vessels/VesselTestWorld.h"
 
 namespace {
@@ -147,6 +150,24 @@ protected:
 
     float ReachingDistance() const {
         return vessel->GetConfiguration()->GetFloat(VesselKey::GlobalGoalReachingDistance);
+    }
+
+    /// Gives the vessel a hull and handling of a ship rather than the physics model's defaults: turn rates
+    /// rising linearly from rest, so the turning circle keeps its size at every lower speed.
+    static void GiveHandling(AIAgentVessel* ship, float length, float width, float maxSpeed,
+                             float preferredSpeed, float deceleration, float turnRateAtPeak) {
+        VesselType* type = ship->GetTypeRecord();
+        type->SetLength(length);
+        type->SetWidth(width);
+        auto* model = static_cast<PeakInterpolationPhysicsModel*>(type->GetPhysicsModel());
+        model->SetParameters(maxSpeed, preferredSpeed, 0.05f, deceleration, 0.8f * maxSpeed, 0.0f,
+                             turnRateAtPeak, 1.15f * turnRateAtPeak);
+    }
+
+    /// True when every corner of the vessel's hull lies on the mesh.
+    bool HullOnMesh(const AIAgentVessel& sailing) const {
+        const VesselGeometry::BoxCorners& hull = sailing.GetControl()->hullBox;
+        return std::all_of(hull.begin(), hull.end(), [this](const Vec3& corner) { return IsOnMesh(corner); });
     }
 
     std::unique_ptr<Core::NavMesh> mesh;
@@ -297,6 +318,60 @@ TEST_F(VesselFollowPathTest, InOpenWaterTheVesselSailsTheStraightLine) {
                               0.0f, goal);
         }
     }
+}
+
+TEST_F(VesselFollowPathTest, LongHullKeepsItsHullOnTheWaterThroughABend) {
+    // A channel 300 m wide that turns a right angle: east for 1.8 km, then north. A 120 m hull turning on a
+    // circle of about 170 m radius cannot follow a path that hugs the inside corner.
+    main.reset();
+    main = std::make_unique<AIMainVessels>();
+    mesh = Core::NavMesh::LoadObjText(
+        "v 0 0 -150\nv 1500 0 -150\nv 1500 0 150\nv 0 0 150\n"
+        "v 1800 0 -150\nv 1800 0 150\nv 1800 0 1800\nv 1500 0 1800\n"
+        "f 1 2 3 4\nf 2 5 6 3\nf 3 6 7 8\n",
+        "bend.obj");
+    ASSERT_NE(nullptr, mesh);
+    main->SetNavMesh(mesh.get());
+    vessel = AddVesselAt("liner", 100.0f, 0.0f, 0.0f);
+    GiveHandling(vessel, 120.0f, 20.0f, 11.0f, 6.0f, 0.08f, 0.0524f);
+    CommandHandler* handler = vessel->GetCommandHandler();
+    handler->ClearGoals();
+    handler->AddGoal(1650.0f, 0.0f, 1600.0f);
+    handler->FollowPath(true);
+    const VesselPathFollower* follower = vessel->GetVesselPathFollower();
+
+    int frames = 0;
+    int hullOffFrames = 0;
+    for (; frames < 12000 && !follower->IsLastGoalReached(); ++frames) {
+        Core::CoreEngine::Instance().Tick(kDt);
+        hullOffFrames += HullOnMesh(*vessel) ? 0 : 1;
+    }
+    EXPECT_TRUE(follower->IsLastGoalReached()) << "after " << frames << " frames";
+    EXPECT_EQ(0, hullOffFrames);
+}
+
+TEST_F(VesselFollowPathTest, VesselSlowsDownInTimeToLieStoppedAtItsLastGoal) {
+    // A 60 m vessel with a dredger's brakes: from its sailing speed it needs 125 m to stop. It is to lie
+    // stopped at the goal, not that far beyond it.
+    LoadBundled("open_sea");
+    vessel = AddVesselAt("dredger", 0.0f, 0.0f, 0.0f);
+    GiveHandling(vessel, 60.0f, 16.0f, 6.0f, 5.0f, 0.1f, 0.0533f);
+    const Vec3 goal{1500.0f, 0.0f, 0.0f};
+    CommandHandler* handler = vessel->GetCommandHandler();
+    handler->ClearGoals();
+    handler->AddGoal(goal.x, goal.y, goal.z);
+    handler->FollowPath(true);
+    const VesselPathFollower* follower = vessel->GetVesselPathFollower();
+    for (int frame = 0; frame < 20000 && !follower->IsLastGoalReached(); ++frame) {
+        Core::CoreEngine::Instance().Tick(kDt);
+    }
+    ASSERT_TRUE(follower->IsLastGoalReached());
+    for (int frame = 0; frame < 2000 && vessel->GetControl()->speed > 0.0f; ++frame) {
+        Core::CoreEngine::Instance().Tick(kDt);
+    }
+    EXPECT_EQ(0.0f, vessel->GetControl()->speed);
+    const Vec3 position = vessel->Get3DObject()->GetRealPos().ToVec3();
+    EXPECT_LT(HorizontalGeometry::HorizontalDistance(position, goal), 0.5f * 60.0f);
 }
 
 }  // namespace

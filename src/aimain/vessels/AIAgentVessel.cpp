@@ -477,6 +477,19 @@ float AIAgentVessel::GetVesselDraught() const {
     return typeRecord ? typeRecord->GetDraught() : 0.0f;
 }
 
+float AIAgentVessel::GetVesselLength() const {
+    return typeRecord ? typeRecord->GetLength() : 0.0f;
+}
+
+float AIAgentVessel::GetTurningRadius() const {
+    if (!typeRecord) {
+        return 0.0f;
+    }
+    const PhysicsModel* model = typeRecord->GetPhysicsModel();
+    const float speed = std::max(control ? control->speed : 0.0f, model->GetPreferredSpeed());
+    return 0.5f * model->GetTurnDiameter(speed);
+}
+
 void AIAgentVessel::PlaceAt(const Vec3& position) {
     Core::I3DObject* steered = control ? control->steeredObject : _object;
     if (control) {

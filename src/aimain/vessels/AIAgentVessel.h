@@ -135,6 +135,9 @@ public:
     float GetVesselWidth() const override;
     float GetVesselHeight() const override;
     float GetVesselDraught() const override;
+    float GetVesselLength() const override;
+    /// At the preferred speed, or the speed sailed when faster.
+    float GetTurningRadius() const override;
     void PlaceAt(const OrloMathLib::Vec3& position) override;
     void SetObjectYaw(float yaw) override;
     void StopVessel() override;

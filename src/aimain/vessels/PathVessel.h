@@ -19,6 +19,10 @@ public:
     virtual float GetVesselHeight() const = 0;
     /// Positive metres below the water line.
     virtual float GetVesselDraught() const = 0;
+    /// Hull length; 0 when not known (the follower then plans for a point).
+    virtual float GetVesselLength() const { return 0.0f; }
+    /// Radius of the circle the vessel turns on at its sailing speed; 0 when it turns on the spot.
+    virtual float GetTurningRadius() const { return 0.0f; }
 
     /// Sets the control's position and places the agent's object there.
     virtual void PlaceAt(const OrloMathLib::Vec3& position) = 0;

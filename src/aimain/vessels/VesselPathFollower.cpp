@@ -29,6 +29,12 @@ namespace {
 constexpr float kPassedFrontTolerance = 0.0001f;
 /// Source points closer than this are the same node (the rest of the queue).
 constexpr float kSameNodeTolerance = 0.001f;
+/// Bends gentler than this need no planning.
+constexpr float kLeastPlannedBend = 0.1f;
+/// Bends are planned as at most this sharp: past it the turning circle's geometry runs away.
+constexpr float kSharpestPlannedBend = 2.5f;
+/// Water kept free beside the hull when a bend's target point moves out.
+constexpr float kBendSeaRoom = 5.0f;
 
 /// A goal's node is a point: its gate has no length.
 bool IsGoalGate(const Gate& gate) {
@@ -258,6 +264,7 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
         adjustedNodes.push_back(waypoint);
         SteerWaypoint(adjustedNodes.size() - 1);
     }
+    TaperShiftsTowardsGoal();
     pathWidth = FLT_MAX;
     for (const AdjustedNode& waypoint : adjustedNodes) {
         const float width = HorizontalDistance(waypoint.crossing.endOne, waypoint.crossing.endTwo);
@@ -325,10 +332,87 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
     waypoint.approachMargin =
         std::min(0.1f * waypoint.leg, kSteeringMergeDistance) * (waypoint.channelFlag ? 5.0f : 1.0f);
 
+    waypoint.turnAdvance = 0.0f;
+    waypoint.bendShift = Vec3{};
+    if (isGoal) {
+        PlanTurnAtGoal(waypoint);
+    }
+    if (predecessor != nullptr) {
+        PlanBend(index);
+    }
     if (predecessor != nullptr &&
         HorizontalDistance(predecessor->targetPoint, waypoint.targetPoint) < kSteeringMergeDistance) {
         predecessor->targetPoint = (predecessor->targetPoint + waypoint.targetPoint) * 0.5f;
     }
+}
+
+void VesselPathFollower::TurnOnCircle(float angle, float& advance, float& cut) const {
+    const float radius = agent != nullptr ? agent->GetTurningRadius() : 0.0f;
+    advance = 0.0f;
+    cut = 0.0f;
+    if (radius <= 0.0f || angle < kLeastPlannedBend) {
+        return;
+    }
+    // Tangent to both legs: the turn starts `advance` before the corner and passes `cut` inside it.
+    const float half = 0.5f * std::min(angle, kSharpestPlannedBend);
+    advance = radius * std::tan(half);
+    cut = radius * (1.0f / std::cos(half) - 1.0f);
+}
+
+void VesselPathFollower::PlanBend(std::size_t index) {
+    AdjustedNode& bend = adjustedNodes[index - 1];
+    const AdjustedNode& next = adjustedNodes[index];
+    // Planned afresh when the waypoint after it changes.
+    bend.targetPoint -= bend.bendShift;
+    bend.bendShift = Vec3{};
+    bend.turnAdvance = 0.0f;
+    float advance = 0.0f;
+    float cut = 0.0f;
+    TurnOnCircle(std::acos(std::clamp(bend.travel.Dot(next.travel), -1.0f, 1.0f)), advance, cut);
+    if (cut <= 0.0f) {
+        return;
+    }
+    // The path hugs the shore inside the bend: the target moves out by as much as the water beyond the
+    // corner allows, so the arc keeps off the inside. Where it cannot move out all the way, the turn
+    // starts later in proportion and the vessel swings wide instead.
+    const Vec3 outward = Flat(bend.travel - next.travel).Normalized();
+    const float halfBeam = 0.5f * GetPathWidth();
+    const Core::NavPolygon* polygon = FindPolygonOf(bend.targetPoint);
+    const float room = polygon != nullptr
+                           ? ReachAcross(polygon, bend.targetPoint, outward, cut + halfBeam + kBendSeaRoom)
+                           : 0.0f;
+    const float shift = std::clamp(room - halfBeam - kBendSeaRoom, 0.0f, cut);
+    bend.bendShift = outward * shift;
+    bend.targetPoint += bend.bendShift;
+    bend.turnAdvance = std::min(advance * (shift / cut), next.leg);
+}
+
+void VesselPathFollower::PlanTurnAtGoal(AdjustedNode& goal) {
+    goal.turnAdvance = 0.0f;
+    if (goalIndex + 1 >= globalGoals.size()) {
+        return;
+    }
+    const Vec3 onward = Flat(globalGoals[goalIndex + 1] - goal.sourcePoint);
+    if (onward.HorizontalLength() < kSteeringMergeDistance) {
+        return;
+    }
+    const Vec3 nextTravel = onward.Normalized();
+    float advance = 0.0f;
+    float cut = 0.0f;
+    TurnOnCircle(std::acos(std::clamp(goal.travel.Dot(nextTravel), -1.0f, 1.0f)), advance, cut);
+    if (cut <= 0.0f) {
+        return;
+    }
+    // The goal itself stays where it is: the turn starts early only as far as the water inside it
+    // leaves room for the cut.
+    const Vec3 inward = Flat(nextTravel - goal.travel).Normalized();
+    const float halfBeam = 0.5f * GetPathWidth();
+    const Core::NavPolygon* polygon =
+        goal.polygon != nullptr ? goal.polygon : FindPolygonOf(goal.sourcePoint);
+    const float room = polygon != nullptr
+                           ? ReachAcross(polygon, goal.sourcePoint, inward, cut + halfBeam + kBendSeaRoom)
+                           : 0.0f;
+    goal.turnAdvance = advance * std::clamp((room - halfBeam - kBendSeaRoom) / cut, 0.0f, 1.0f);
 }
 
 void VesselPathFollower::MeasureCrossSection(AdjustedNode& waypoint) const {
@@ -419,6 +503,24 @@ void VesselPathFollower::ReevaluateAdjustedNodes() {
     for (std::size_t i = 0; i < adjustedNodes.size(); ++i) {
         SteerWaypoint(i);
     }
+    TaperShiftsTowardsGoal();
+}
+
+void VesselPathFollower::TaperShiftsTowardsGoal() {
+    if (adjustedNodes.empty() || !IsGoalGate(adjustedNodes.back().crossing)) {
+        return;
+    }
+    float allowed = 0.0f;
+    for (std::size_t i = adjustedNodes.size() - 1; i-- > 0;) {
+        allowed += kStarboardShiftPerMetre * adjustedNodes[i + 1].leg;
+        AdjustedNode& waypoint = adjustedNodes[i];
+        const float shift = std::clamp(waypoint.starboardShift, -allowed, allowed);
+        if (shift != waypoint.starboardShift) {
+            const Vec3 starboard{waypoint.travel.z, 0.0f, -waypoint.travel.x};
+            waypoint.targetPoint += starboard * (shift - waypoint.starboardShift);
+            waypoint.starboardShift = shift;
+        }
+    }
 }
 
 bool VesselPathFollower::HasPassed(const Gate& gate, const Vec3& reference) const {
@@ -437,19 +539,60 @@ bool VesselPathFollower::DecideReached(const std::vector<const Core::NavEdge*>& 
     if (adjustedNodes.size() >= 2 || upcoming.size() >= 2) {
         const AdjustedNode& front = adjustedNodes.front();
         // Passed, or come as close to its target point as its approach margin allows.
+        // The turn onto the next leg starts early only inside a region: the search in the next region
+        // starts from where the vessel is, which must be in it (so an entry is passed by its gate, or
+        // near the node itself rather than near a target moved out of the bend).
+        const std::vector<Core::NavEdge>& nodes = path->GetNodes();
+        const std::size_t cursor = path->GetCursor();
+        const bool insideRegion = cursor + 1 < nodes.size() && currentNode == &nodes[cursor];
+        const Vec3 target = insideRegion ? front.targetPoint : front.targetPoint - front.bendShift;
         return HasPassed(front.gate, front.beyond) ||
-               HorizontalDistance(GetPosition(), front.targetPoint) < front.approachMargin;
+               HorizontalDistance(GetPosition(), target) <
+                   std::max(front.approachMargin, insideRegion ? front.turnAdvance : 0.0f);
     }
     if (adjustedNodes.empty()) {
         return true;
     }
     // The last node: near enough, or (for a gate) inside the polygon it leads into.
     const Vec3 position = GetPosition();
-    if (HorizontalDistance(position, currentNode->GetPoint()) < goalReachingDistance) {
+    const float distance = HorizontalDistance(position, currentNode->GetPoint());
+    if (distance < std::max(goalReachingDistance, adjustedNodes.front().turnAdvance)) {
         return true;
+    }
+    // A goal passed abeam within half a hull length counts: a long hull cannot always be brought onto
+    // the point itself, nor lie stopped with its middle on it.
+    const AdjustedNode& front = adjustedNodes.front();
+    if (IsGoalGate(front.crossing) && agent != nullptr) {
+        const float reach = 0.5f * agent->GetVesselLength();
+        const Vec3 port = SideOf(front.travel);
+        const Gate abeam{front.sourcePoint - port, front.sourcePoint + port};
+        if (distance < reach && HasPassed(abeam, front.sourcePoint + front.travel * kSteeringMergeDistance)) {
+            return true;
+        }
     }
     return currentNode->GetLength() > 0.0f && currentNode->GetPolygon() != nullptr &&
            Core::NavMesh::IsPointInPolygon(position, currentNode->GetPolygon());
+}
+
+bool VesselPathFollower::StopsAtCurrentGoal() const {
+    const bool stoppingMode = mode == static_cast<int>(CustomEnums::PathFollowMode::Wait) ||
+                              mode == static_cast<int>(CustomEnums::PathFollowMode::Disappear);
+    return stoppingMode && goalIndex + 1 >= globalGoals.size();
+}
+
+float VesselPathFollower::GetStopDistance() const {
+    if (adjustedNodes.empty() || !IsGoalGate(adjustedNodes.back().crossing) || !StopsAtCurrentGoal()) {
+        return FLT_MAX;
+    }
+    // Along the target points still ahead to the goal, which counts as reached within the reaching
+    // distance.
+    Vec3 from = GetPosition();
+    float distance = 0.0f;
+    for (std::size_t i = nodeReached ? 1 : 0; i < adjustedNodes.size(); ++i) {
+        distance += HorizontalDistance(from, adjustedNodes[i].targetPoint);
+        from = adjustedNodes[i].targetPoint;
+    }
+    return std::max(distance - goalReachingDistance, 0.0f);
 }
 
 bool VesselPathFollower::IsNodeReached() {

@@ -35,6 +35,11 @@ struct AdjustedNode : Waypoint {
     /// Within this distance of its target point it counts as reached: a tenth of the leg, at most
     /// 25 m, five times that for channel waypoints.
     float approachMargin = 0.0f;
+    /// Within this distance of its target point the vessel puts the helm over for the next leg: the
+    /// advance of its turning circle for the bend here (0 without a bend).
+    float turnAdvance = 0.0f;
+    /// How far the target point was moved out of that bend.
+    OrloMathLib::Vec3 bendShift;
     /// Polygon the node leads into.
     Core::NavPolygon* polygon = nullptr;
 };
@@ -85,6 +90,7 @@ public:
     std::size_t GetWaypointCount() const override { return adjustedNodes.size(); }
     Waypoint GetWaypoint(std::size_t index) const override { return adjustedNodes[index]; }
     bool GetSkipFirstFlag() const override { return nodeReached; }
+    float GetStopDistance() const override;
 
     /// The waypoint the vessel steers for: the front one, or the second when the front is passed
     /// (null when there is none).
@@ -92,6 +98,9 @@ public:
     const std::deque<AdjustedNode>& GetAdjustedNodes() const { return adjustedNodes; }
 
     bool IsLastGoalReached() const { return lastGoalReached; }
+    /// True while the current goal is the last before the mode lets the vessel lie stopped ("Wait",
+    /// "Disappear").
+    bool StopsAtCurrentGoal() const;
     /// The way ahead as planned: the current node, the path's nodes after it, then the corridor's
     /// remaining entries (the goal last); empty while nothing is planned.
     std::vector<OrloMathLib::Vec3> GetPlannedWay() const;
@@ -121,6 +130,19 @@ private:
     /// direction of travel and its predecessor's flag; pulls the predecessor's target point closer
     /// when the two lie within 25 m.
     void SteerWaypoint(std::size_t index);
+    /// The bend at the predecessor of the waypoint at that index, for a vessel on a turning circle: the
+    /// predecessor's target point moves out of the bend (as far as the water allows) and its turn
+    /// advance is set, so that the turn started early keeps the hull off the inside of the bend.
+    void PlanBend(std::size_t index);
+    /// The turn at a goal onto the way to the next goal: the goal counts as passed from its turn advance
+    /// on, as far as the water inside the turn allows.
+    void PlanTurnAtGoal(AdjustedNode& goal);
+    /// Advance and inward cut of a turn through that angle on the vessel's turning circle.
+    void TurnOnCircle(float angle, float& advance, float& cut) const;
+    /// With the goal in the queue, the shifts to starboard before it shrink towards it at the same rate
+    /// as they may change along the way, so the vessel comes back onto the path before the goal rather
+    /// than at it.
+    void TaperShiftsTowardsGoal();
     /// Works out every steering point again (the queue's front may have changed its predecessor).
     void ReevaluateAdjustedNodes();
     /// Measures the cross-section of a new waypoint (its direction of travel set).

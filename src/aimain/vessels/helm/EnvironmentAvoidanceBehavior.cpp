@@ -40,6 +40,8 @@ constexpr float kExhaustedDistance = 0.1f;
 constexpr float kNarrowWidthFactor = 0.5f;
 constexpr float kNarrowPriorityScale = 4.0f / 3.0f;
 constexpr float kDescribedAsFar = 10000.0f;
+/// The turning circle for the fan's reach is taken at no less than this speed.
+constexpr float kSlowestTurningSpeed = 0.5f;
 
 /// The two horizontal segments cross each other (touching does not count).
 bool SegmentsCross(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
@@ -114,7 +116,7 @@ void EnvironmentAvoidanceBehavior::ComputePieces() {
         addTestPoint(angle);
     }
     addTestPoint(kFanEnd);
-    PlaceTestPoints(std::max(3.0f * _widthFactor, 0.5f));
+    PlaceTestPoints(FanScale());
 
     const Vec3 position = _vessel->GetPosition();
     const Vec3 forward = _vessel->GetForward();
@@ -155,12 +157,13 @@ void EnvironmentAvoidanceBehavior::UpdatePieces() {
     _closestShore = FLT_MAX;
     _nearestObstacleDistance = FLT_MAX;
     UpdateWidthFactor(previousStraightAhead);
-    PlaceTestPoints(std::max(3.0f * _widthFactor, 0.5f));
+    PlaceTestPoints(FanScale());
     const float wanted = _widthFactor * std::fabs(_testPoints.front()->localZ) * 3.0f * 1.5f;
     for (TestPoint* testPoint : _testPoints) {
         testPoint->requiredDistance = wanted - std::fabs(testPoint->localZ);
     }
     ProbeObstacles();
+    PlaceTestPoints(ShoreFanScale(), false);
     ProbeShore();
     SetPieceValues();
 }
@@ -191,7 +194,21 @@ void EnvironmentAvoidanceBehavior::UpdateWidthFactor(float previousStraightAhead
     }
 }
 
-void EnvironmentAvoidanceBehavior::PlaceTestPoints(float scale) {
+float EnvironmentAvoidanceBehavior::FanScale() const {
+    return std::max(3.0f * _widthFactor, 0.5f);
+}
+
+float EnvironmentAvoidanceBehavior::ShoreFanScale() const {
+    // Against the shore the bow's test point lies at least as far ahead as the vessel needs to turn
+    // away: its turning radius plus half its length (a long hull turns on a wide circle even at low
+    // speed). Ships are still looked for within the plain fan, which leaves them to the collision rules.
+    const float length = _environment->GetLength();
+    const float radius = 0.5f * _vessel->GetTurnDiameter(std::max(_vessel->GetSpeed(), kSlowestTurningSpeed));
+    const float turningScale = length > 0.0f ? (radius + 0.5f * length) / length : 0.0f;
+    return std::max(FanScale(), turningScale);
+}
+
+void EnvironmentAvoidanceBehavior::PlaceTestPoints(float scale, bool reset) {
     const Vec3 position = _vessel->GetPosition();
     const float yaw = _vessel->GetYaw();
     const float cosine = std::cos(yaw);
@@ -202,7 +219,9 @@ void EnvironmentAvoidanceBehavior::PlaceTestPoints(float scale) {
         testPoint->worldPosition =
             Vec3(position.x + x * cosine - z * sine, position.y + testPoint->localY * scale,
                  position.z + z * cosine + x * sine);
-        testPoint->freeDistance = _initialDistance;
+        if (reset) {
+            testPoint->freeDistance = _initialDistance;
+        }
     }
 }
 

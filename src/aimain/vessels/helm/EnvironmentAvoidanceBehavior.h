@@ -49,7 +49,12 @@ public:
 private:
     void UpdateWidthFactor(float previousStraightAhead);
     void SetSpeedCap(float cap);
-    void PlaceTestPoints(float scale);
+    /// Places the fan at that scale around the vessel; with `reset`, every free distance starts afresh.
+    void PlaceTestPoints(float scale, bool reset = true);
+    /// How far the fan reaches, in hull lengths and widths.
+    float FanScale() const;
+    /// How far the fan reaches when it looks for the shore.
+    float ShoreFanScale() const;
     void ProbeObstacles();
     void ProbeShore();
     void ProcessSegment(const OrloMathLib::Vec3& p0, const OrloMathLib::Vec3& p1, bool shore);

@@ -1,6 +1,7 @@
 #include "aimain/vessels/helm/GoalBehavior.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "OrloMathLib/HorizontalGeometry.h"
@@ -25,6 +26,12 @@ constexpr float kAimLead = 10.0f;
 constexpr float kMinDesiredSpeed = 0.5f;
 /// Aims further off the bow than this call for half speed when the path is narrower than two turns.
 constexpr float kSharpTurn = 2.0f;
+/// Share of the hardest deceleration planned for a stop, leaving the rest to make up for lags.
+constexpr float kPlannedBraking = 0.9f;
+/// An aim point this deep inside the turning circle on its side cannot be reached by turning.
+constexpr float kInsideTurningCircle = 0.9f;
+/// Aims further off the bow than this lie abeam or astern.
+constexpr float kAbeam = 1.2f;
 
 }  // namespace
 
@@ -92,6 +99,19 @@ std::optional<GoalWindow> GoalBehavior::ComputeWindow() const {
     }
     window.aimAngle = std::clamp(aimAngle, window.lo, window.hi);
 
+    // The end of the way abeam or astern, inside the circle the vessel turns on, on the side it lies, is
+    // only ever circled: the vessel holds its course until the turn can reach it. (Any other waypoint is
+    // left behind once its gate is crossed, and an aim ahead is passed close by.)
+    const bool lastWaypoint = (queue->GetSkipFirstFlag() ? 2u : 1u) == queue->GetWaypointCount();
+    const float radius = 0.5f * _vessel->GetTurnDiameter(std::max(_vessel->GetSpeed(), kMinDesiredSpeed));
+    const Vec3 centre = position + side * (window.aimAngle >= 0.0f ? radius : -radius);
+    if (lastWaypoint && std::fabs(window.aimAngle) > kAbeam &&
+        (aimPoint - centre).HorizontalLength() < kInsideTurningCircle * radius) {
+        window.lo = std::min(window.lo, 0.0f);
+        window.hi = std::max(window.hi, 0.0f);
+        window.aimAngle = 0.0f;
+    }
+
     // Slow down to the speed at which the turn towards the aim can be made in the time left.
     const float aimDistance = (aimPoint - position).HorizontalLength();
     const float speed = _vessel->GetSpeed();
@@ -101,6 +121,13 @@ std::optional<GoalWindow> GoalBehavior::ComputeWindow() const {
     if (std::fabs(window.aimAngle) > kSharpTurn &&
         _vessel->GetPathWidth() < 2.0f * _vessel->GetTurnDiameter(desired)) {
         desired *= 0.5f;
+    }
+    // Slow down in time to lie stopped at the end of the way.
+    const float stopDistance = queue->GetStopDistance();
+    if (stopDistance < FLT_MAX) {
+        const float braking =
+            std::sqrt(2.0f * kPlannedBraking * _vessel->GetMaxDeceleration() * stopDistance);
+        desired = std::min(desired, std::max(braking, kMinDesiredSpeed));
     }
     window.desiredSpeed = desired;
     return window;

@@ -28,6 +28,8 @@ public:
     virtual float GetPreferredSpeed() const = 0;
     virtual float GetSpeedForTurnRate(float turnRate) const = 0;
     virtual float GetTurnDiameter(float speed) const = 0;
+    /// The hardest the vessel slows down (m/s²).
+    virtual float GetMaxDeceleration() const = 0;
 
     // The agent configuration, read by key id (see VesselKey).
     virtual bool GetConfigurationBool(int key) const = 0;

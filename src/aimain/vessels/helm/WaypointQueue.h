@@ -1,6 +1,7 @@
 #pragma once
 // The waypoints a vessel's path follower lines up for its helm: gates to pass, each with a target point.
 
+#include <cfloat>
 #include <cstddef>
 
 #include "OrloMathLib/OrloMathLib.h"
@@ -29,6 +30,9 @@ public:
     /// The waypoint at the given place from the front; index < GetWaypointCount().
     virtual Waypoint GetWaypoint(std::size_t index) const = 0;
     virtual bool GetSkipFirstFlag() const = 0;
+    /// How far the vessel still has to sail along the queue before it is to lie stopped at the last
+    /// waypoint; the largest float when the way goes on past it.
+    virtual float GetStopDistance() const { return FLT_MAX; }
 
     /// The waypoint the vessel steers for: the front one, or the second one when the skip-first flag
     /// is set. False when there is none.
