@@ -134,6 +134,29 @@ TEST_F(EncounterTableTest, OverlappingHullsBothGiveWayWithHeadOnPiecesAroundTheO
     EXPECT_EQ(headOn->GetDescription().find("\nColreg"), std::string::npos);
 }
 
+TEST_F(EncounterTableTest, HullsThatTouchDuringAnEncounterBothKeepClearOfEachOther) {
+    // A crossing in which own stands on; then the hulls touch all the same.
+    own.At(0.0f, 0.0f, 0.0f, 10.0f);
+    other.At(100.0f, 100.0f, -kPi / 2.0f, 10.0f);
+    table.RefreshPair(&other, &own);
+    ASSERT_EQ(table.GetEncounters().size(), 1u);
+    ASSERT_NE(dynamic_cast<StandOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
+    Core::EngineClock::Advance(2.0);
+    own.At(100.0f, 0.0f, 0.0f, 1.0f);
+    other.At(110.0f, 5.0f, -kPi / 2.0f, 1.0f);
+    table.RefreshPair(&other, &own);
+    ASSERT_EQ(table.GetEncounters().size(), 1u);
+    const Encounter& encounter = *table.GetEncounters()[0];
+    for (const Participant* participant : {encounter.first.get(), encounter.second.get()}) {
+        EXPECT_EQ(participant->decision, EncounterDecision::GiveWay);
+        EXPECT_EQ(participant->relativeBearing, RelativeBearingClass::Unknown);
+    }
+    // The standing-on behaviour is finished; a head-on one keeps own clear of the other hull.
+    own.helm->RemoveFinishedBehaviours();
+    ASSERT_EQ(Behaviours(own).size(), 1u);
+    EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
+}
+
 TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwiceTheRange) {
     // Reach: both halves of 30 m plus 8^2 / (2 * 0.2) = 190 m between the centres, plus 16 m/s closing
     // while turning 30 degrees at 0.3 rad/s: 218 m.

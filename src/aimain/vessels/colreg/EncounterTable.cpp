@@ -235,8 +235,18 @@ void EncounterTable::Update(Encounter& encounter) {
     if (encounter.lifeWatch.ElapsedMilliseconds() < kSettleMs) {
         return;
     }
-    const CollisionPrediction prediction =
-        EncounterGeometry::PredictCollision(*encounter.first->agent, *encounter.second->agent);
+    EncounterVessel* first = encounter.first->agent;
+    EncounterVessel* second = encounter.second->agent;
+    // Hulls that touch in spite of the encounter: standing on (or stopping) keeps them together, so
+    // the encounter starts again as one between touching hulls, both keeping clear of the other.
+    if (encounter.first->relativeBearing != RelativeBearingClass::Unknown &&
+        VesselGeometry::BoxesOverlap(first->GetHullBox(), second->GetHullBox())) {
+        const auto at = std::find(_encounters.begin(), _encounters.end(), &encounter);
+        Remove(static_cast<std::size_t>(at - _encounters.begin()));
+        TryCreate(first, second);
+        return;
+    }
+    const CollisionPrediction prediction = EncounterGeometry::PredictCollision(*first, *second);
     if (IsResolved(encounter, prediction)) {
         const auto at = std::find(_encounters.begin(), _encounters.end(), &encounter);
         Remove(static_cast<std::size_t>(at - _encounters.begin()));
