@@ -220,6 +220,24 @@ TEST_F(EncounterTableTest, AGiveWayVesselWithTheOtherDeadAsternUsesHeadOnPieces)
     EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
 }
 
+TEST_F(EncounterTableTest, TwoVesselsThatEachSeeTheOtherAbaftTheBeamBothGiveWay) {
+    // A small vessel on a long hull's quarter, its own heading leaving the long hull's centre abaft
+    // its beam, its hull sweeping into the long hull's after part: each is overtaken in its own eyes.
+    own.length = 180.0f;
+    own.width = 28.0f;
+    own.At(0.0f, 0.0f, 0.0f, 2.0f);
+    other.At(-80.0f, 30.0f, -2.1f, 1.0f);
+    table.RefreshPair(&other, &own);
+    ASSERT_EQ(table.GetEncounters().size(), 1u);
+    const Encounter& encounter = *table.GetEncounters()[0];
+    for (const Participant* participant : {encounter.first.get(), encounter.second.get()}) {
+        EXPECT_EQ(participant->relativeBearing, RelativeBearingClass::Overtaken);
+        EXPECT_EQ(participant->decision, EncounterDecision::GiveWay);
+    }
+    ASSERT_EQ(Behaviours(own).size(), 1u);
+    EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
+}
+
 TEST_F(EncounterTableTest, StandOnSwitchesToStoppingInCloseQuarters) {
     own.At(0.0f, 0.0f, 0.0f, 10.0f);
     other.At(100.0f, -100.0f, kPi / 2.0f, 10.0f);

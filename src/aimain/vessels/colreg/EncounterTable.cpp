@@ -181,8 +181,15 @@ void EncounterTable::TryCreate(EncounterVessel* first, EncounterVessel* second) 
         if (!prediction.hit) {
             return;
         }
-        const EncounterRuling firstRuling = _rules.DecideEncounter(first, second);
-        const EncounterRuling secondRuling = _rules.DecideEncounter(second, first);
+        EncounterRuling firstRuling = _rules.DecideEncounter(first, second);
+        EncounterRuling secondRuling = _rules.DecideEncounter(second, first);
+        // Each decides from its own view; when each has the other abaft its beam (a small vessel on a
+        // long hull's quarter), each is overtaken in its own eyes and nobody would keep out of the way.
+        if (firstRuling.decision == EncounterDecision::StandOn &&
+            secondRuling.decision == EncounterDecision::StandOn) {
+            firstRuling.decision = EncounterDecision::GiveWay;
+            secondRuling.decision = EncounterDecision::GiveWay;
+        }
         encounter = std::make_unique<Encounter>(
             std::make_unique<Participant>(first, firstRuling.decision, firstRuling.relativeBearing,
                                           firstRuling.rule),
