@@ -39,6 +39,13 @@ protected:
     const std::vector<std::unique_ptr<Behavior>>& Behaviours(const FakeEncounterVessel& vessel) const {
         return vessel.helm->GetBehaviours();
     }
+    /// Both participants give way, each with that relative bearing class.
+    static void ExpectBothGiveWay(const Encounter& encounter, int relativeBearing) {
+        for (const Participant* participant : {encounter.first.get(), encounter.second.get()}) {
+            EXPECT_EQ(participant->decision, EncounterDecision::GiveWay);
+            EXPECT_EQ(participant->relativeBearing, relativeBearing);
+        }
+    }
 
     ColregRuleBook rules;
     EncounterTable table{rules};
@@ -111,10 +118,7 @@ TEST_F(EncounterTableTest, OverlappingHullsBothGiveWayWithHeadOnPiecesAroundTheO
     table.RefreshPair(&own, &other);
     ASSERT_EQ(table.GetEncounters().size(), 1u);
     const Encounter& encounter = *table.GetEncounters()[0];
-    for (const Participant* participant : {encounter.first.get(), encounter.second.get()}) {
-        EXPECT_EQ(participant->decision, EncounterDecision::GiveWay);
-        EXPECT_EQ(participant->relativeBearing, RelativeBearingClass::Unknown);
-    }
+    ExpectBothGiveWay(encounter, RelativeBearingClass::Unknown);
     EXPECT_EQ(encounter.rule, nullptr);
     ASSERT_EQ(Behaviours(own).size(), 1u);
     auto* headOn = dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get());
@@ -147,10 +151,7 @@ TEST_F(EncounterTableTest, HullsThatTouchDuringAnEncounterBothKeepClearOfEachOth
     table.RefreshPair(&other, &own);
     ASSERT_EQ(table.GetEncounters().size(), 1u);
     const Encounter& encounter = *table.GetEncounters()[0];
-    for (const Participant* participant : {encounter.first.get(), encounter.second.get()}) {
-        EXPECT_EQ(participant->decision, EncounterDecision::GiveWay);
-        EXPECT_EQ(participant->relativeBearing, RelativeBearingClass::Unknown);
-    }
+    ExpectBothGiveWay(encounter, RelativeBearingClass::Unknown);
     // The standing-on behaviour is finished; a head-on one keeps own clear of the other hull.
     own.helm->RemoveFinishedBehaviours();
     ASSERT_EQ(Behaviours(own).size(), 1u);
@@ -230,10 +231,7 @@ TEST_F(EncounterTableTest, TwoVesselsThatEachSeeTheOtherAbaftTheBeamBothGiveWay)
     table.RefreshPair(&other, &own);
     ASSERT_EQ(table.GetEncounters().size(), 1u);
     const Encounter& encounter = *table.GetEncounters()[0];
-    for (const Participant* participant : {encounter.first.get(), encounter.second.get()}) {
-        EXPECT_EQ(participant->relativeBearing, RelativeBearingClass::Overtaken);
-        EXPECT_EQ(participant->decision, EncounterDecision::GiveWay);
-    }
+    ExpectBothGiveWay(encounter, RelativeBearingClass::Overtaken);
     ASSERT_EQ(Behaviours(own).size(), 1u);
     EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
 }
