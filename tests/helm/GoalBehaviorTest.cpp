@@ -211,4 +211,71 @@ TEST_F(GoalBehaviorTest, DesiredSpeedFollowsTheTurnAhead) {
     }
 }
 
+TEST_F(GoalBehaviorTest, SpeedLeavesRoomToStopAtTheEndOfTheWay) {
+    // Gentle turn ahead (preferred speed 12); the queue says how far the vessel still has to go to lie
+    // stopped. The stop is planned with nine tenths of the deceleration (0.2 m/s²).
+    const struct {
+        const char* what;
+        float stopDistance, expected;
+    } cases[] = {
+        {"the way goes on", 3.4028235e38f, 12.0f},
+        {"far from the stop", 1000.0f, 12.0f},
+        {"10 m to go", 10.0f, std::sqrt(2.0f * 0.9f * 0.2f * 10.0f)},
+        {"there: never below 0.5", 0.0f, 0.5f},
+    };
+    QueueGate(0.5f, 100.0f, 5.0f);
+    for (const auto& c : cases) {
+        vessel.queue.stopDistance = c.stopDistance;
+        EXPECT_FLOAT_EQ(c.expected, GoalBehavior(&vessel).ComputeWindow()->desiredSpeed) << c.what;
+    }
+}
+
+TEST_F(GoalBehaviorTest, EndOfTheWayInsideTheTurningCircleAbeamIsNotCircled) {
+    // Speed 10 at 0.3 rad/s: a circle of 33 m radius. The last waypoint abeam to port at 30 m lies inside
+    // it, so the vessel holds its course; at 150 m it turns towards it. A waypoint with more queued after
+    // it is left to its gate.
+    const struct {
+        const char* what;
+        float distance;
+        bool last, holds;
+    } cases[] = {
+        {"last, inside the circle", 30.0f, true, true},
+        {"last, outside the circle", 150.0f, true, false},
+        {"not the last", 30.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        vessel.queue.waypoints.clear();
+        QueueGate(1.6f, c.distance, 2.0f);
+        if (!c.last) {
+            QueueGate(0.0f, 500.0f, 5.0f);
+        }
+        const GoalWindow window = *GoalBehavior(&vessel).ComputeWindow();
+        if (c.holds) {
+            EXPECT_FLOAT_EQ(0.0f, window.aimAngle) << c.what;
+        } else {
+            EXPECT_GT(window.aimAngle, 1.0f) << c.what;
+        }
+    }
+}
+
+TEST_F(GoalBehaviorTest, AimAsternIsTurnedToOnTheSideWithRoomForTheTurn) {
+    // Speed 10 at 0.3 rad/s: the turning circle is 67 m across. The aim lies astern to starboard.
+    const struct {
+        const char* what;
+        float roomToPort, roomToStarboard;
+        bool turnsToPort;
+    } cases[] = {
+        {"room both ways: the shorter turn", 1000.0f, 1000.0f, false},
+        {"shore close to starboard: round to port", 1000.0f, 40.0f, true},
+        {"shore close on both sides, closer to port", 20.0f, 40.0f, false},
+    };
+    QueueGate(-2.8f, 300.0f, 5.0f);
+    for (const auto& c : cases) {
+        vessel.queue.roomToPort = c.roomToPort;
+        vessel.queue.roomToStarboard = c.roomToStarboard;
+        const float aim = GoalBehavior(&vessel).ComputeWindow()->aimAngle;
+        EXPECT_EQ(c.turnsToPort, aim > 0.0f) << c.what << ": " << aim;
+    }
+}
+
 }  // namespace

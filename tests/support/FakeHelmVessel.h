@@ -17,10 +17,15 @@ public:
     Waypoint GetWaypoint(std::size_t index) const override { return waypoints[index]; }
     bool GetSkipFirstFlag() const override { return skipFirst; }
     float GetStopDistance() const override { return stopDistance; }
+    float GetRoomAbeam(bool toPort, float /*upTo*/) const override {
+        return toPort ? roomToPort : roomToStarboard;
+    }
 
     std::vector<Waypoint> waypoints;
     bool skipFirst = false;
     float stopDistance = 3.4028235e38f;
+    float roomToPort = 3.4028235e38f;
+    float roomToStarboard = 3.4028235e38f;
 };
 
 /// A helm vessel whose state, physics figures and settings are set by hand. The physics figures follow

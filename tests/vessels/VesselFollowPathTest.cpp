@@ -321,13 +321,14 @@ TEST_F(VesselFollowPathTest, InOpenWaterTheVesselSailsTheStraightLine) {
 }
 
 TEST_F(VesselFollowPathTest, LongHullKeepsItsHullOnTheWaterThroughABend) {
-    // A channel 300 m wide that turns a right angle: east for 1.8 km, then north. A 120 m hull turning on a
-    // circle of about 170 m radius cannot follow a path that hugs the inside corner.
+    // A channel 250 m wide that turns a right angle: east for 1.75 km, then north. A 120 m hull turning on
+    // a circle of about 170 m radius, a circle wider than half the channel, cannot follow a path that hugs
+    // the inside corner.
     main.reset();
     main = std::make_unique<AIMainVessels>();
     mesh = Core::NavMesh::LoadObjText(
-        "v 0 0 -150\nv 1500 0 -150\nv 1500 0 150\nv 0 0 150\n"
-        "v 1800 0 -150\nv 1800 0 150\nv 1800 0 1800\nv 1500 0 1800\n"
+        "v 0 0 -125\nv 1500 0 -125\nv 1500 0 125\nv 0 0 125\n"
+        "v 1750 0 -125\nv 1750 0 125\nv 1750 0 1800\nv 1500 0 1800\n"
         "f 1 2 3 4\nf 2 5 6 3\nf 3 6 7 8\n",
         "bend.obj");
     ASSERT_NE(nullptr, mesh);
@@ -336,7 +337,7 @@ TEST_F(VesselFollowPathTest, LongHullKeepsItsHullOnTheWaterThroughABend) {
     GiveHandling(vessel, 120.0f, 20.0f, 11.0f, 6.0f, 0.08f, 0.0524f);
     CommandHandler* handler = vessel->GetCommandHandler();
     handler->ClearGoals();
-    handler->AddGoal(1650.0f, 0.0f, 1600.0f);
+    handler->AddGoal(1625.0f, 0.0f, 1600.0f);
     handler->FollowPath(true);
     const VesselPathFollower* follower = vessel->GetVesselPathFollower();
 
@@ -372,6 +373,31 @@ TEST_F(VesselFollowPathTest, VesselSlowsDownInTimeToLieStoppedAtItsLastGoal) {
     EXPECT_EQ(0.0f, vessel->GetControl()->speed);
     const Vec3 position = vessel->Get3DObject()->GetRealPos().ToVec3();
     EXPECT_LT(HorizontalGeometry::HorizontalDistance(position, goal), 0.5f * 60.0f);
+}
+
+TEST_F(VesselFollowPathTest, FollowerStopsClearOfAStoppedLeader) {
+    // Two 80 m ferries: the leader lies stopped, the follower comes up from 1 km astern at its sailing
+    // speed, which takes it 150 m to stop. It is to lie stopped behind the leader, not in its hull.
+    LoadBundled("open_sea");
+    AIAgentVessel* leader = AddVesselAt("leader", 1000.0f, 0.0f, 0.0f);
+    GiveHandling(leader, 80.0f, 14.0f, 9.0f, 6.0f, 0.12f, 0.072f);
+    vessel = AddVesselAt("follower", 0.0f, 0.0f, 0.0f);
+    GiveHandling(vessel, 80.0f, 14.0f, 9.0f, 6.0f, 0.12f, 0.072f);
+    vessel->GetControl()->speed = 6.0f;
+    vessel->GetCommandHandler()->FollowObject(leader->Get3DObject());
+
+    int overlapFrames = 0;
+    for (int frame = 0; frame < 4000; ++frame) {
+        Core::CoreEngine::Instance().Tick(kDt);
+        overlapFrames +=
+            VesselGeometry::BoxesOverlap(vessel->GetControl()->hullBox, leader->GetControl()->hullBox) ? 1
+                                                                                                       : 0;
+    }
+    EXPECT_EQ(0, overlapFrames);
+    EXPECT_LT(vessel->GetControl()->speed, 0.1f);
+    EXPECT_LT(HorizontalGeometry::HorizontalDistance(vessel->GetControl()->position,
+                                                     leader->GetControl()->position),
+              400.0f);
 }
 
 }  // namespace

@@ -490,6 +490,17 @@ float AIAgentVessel::GetTurningRadius() const {
     return 0.5f * model->GetTurnDiameter(speed);
 }
 
+float AIAgentVessel::GetStopShortOfGoal() const {
+    if (!commandHandler || commandHandler->GetCurrentCommand() != CommandHandler::Command::FollowObject) {
+        return -1.0f;
+    }
+    // The goal is the followed object's place: stop clear of its hull rather than on it.
+    const CommandedVessel* leader = commandHandler->GetHelperAgent();
+    const float leaderLength =
+        leader != nullptr && leader->GetTypeRecord() != nullptr ? leader->GetTypeRecord()->GetLength() : 0.0f;
+    return 0.5f * (GetVesselLength() + leaderLength) + commandHandler->GetFollowReachedBoundingBoxDistance();
+}
+
 void AIAgentVessel::PlaceAt(const Vec3& position) {
     Core::I3DObject* steered = control ? control->steeredObject : _object;
     if (control) {

@@ -23,6 +23,9 @@ public:
     virtual float GetVesselLength() const { return 0.0f; }
     /// Radius of the circle the vessel turns on at its sailing speed; 0 when it turns on the spot.
     virtual float GetTurningRadius() const { return 0.0f; }
+    /// How far short of its goal the vessel is to lie stopped (following another vessel, say); negative
+    /// when it is not to stop short of it.
+    virtual float GetStopShortOfGoal() const { return -1.0f; }
 
     /// Sets the control's position and places the agent's object there.
     virtual void PlaceAt(const OrloMathLib::Vec3& position) = 0;

@@ -31,8 +31,9 @@ constexpr float kPassedFrontTolerance = 0.0001f;
 constexpr float kSameNodeTolerance = 0.001f;
 /// Bends gentler than this need no planning.
 constexpr float kLeastPlannedBend = 0.1f;
-/// Bends are planned as at most this sharp: past it the turning circle's geometry runs away.
-constexpr float kSharpestPlannedBend = 2.5f;
+/// Bends are planned as at most a right angle: past it the cut and the advance of a turn tangent to both
+/// legs run away (a hairpin round an island tip would move the target hundreds of metres out).
+constexpr float kSharpestPlannedBend = 1.6f;
 /// Water kept free beside the hull when a bend's target point moves out.
 constexpr float kBendSeaRoom = 5.0f;
 
@@ -581,18 +582,36 @@ bool VesselPathFollower::StopsAtCurrentGoal() const {
 }
 
 float VesselPathFollower::GetStopDistance() const {
-    if (adjustedNodes.empty() || !IsGoalGate(adjustedNodes.back().crossing) || !StopsAtCurrentGoal()) {
+    if (adjustedNodes.empty() || !IsGoalGate(adjustedNodes.back().crossing)) {
         return FLT_MAX;
     }
-    // Along the target points still ahead to the goal, which counts as reached within the reaching
-    // distance.
+    // Where the mode lets the vessel lie at its last goal, it stops within the reaching distance; where
+    // it is to stop short of the goal (following another vessel), that far short.
+    const float stopShort = agent != nullptr ? agent->GetStopShortOfGoal() : -1.0f;
+    if (!StopsAtCurrentGoal() && stopShort < 0.0f) {
+        return FLT_MAX;
+    }
+    // Along the target points still ahead to the goal.
     Vec3 from = GetPosition();
     float distance = 0.0f;
     for (std::size_t i = nodeReached ? 1 : 0; i < adjustedNodes.size(); ++i) {
         distance += HorizontalDistance(from, adjustedNodes[i].targetPoint);
         from = adjustedNodes[i].targetPoint;
     }
-    return std::max(distance - goalReachingDistance, 0.0f);
+    return std::max(distance - std::max(goalReachingDistance, stopShort), 0.0f);
+}
+
+float VesselPathFollower::GetRoomAbeam(bool toPort, float upTo) const {
+    if (agent == nullptr) {
+        return FLT_MAX;
+    }
+    const Vec3 position = GetPosition();
+    const Core::NavPolygon* polygon = FindPolygonOf(position);
+    if (polygon == nullptr) {
+        return 0.0f;
+    }
+    const Vec3 port = SideOf(Flat(agent->GetHeading()).Normalized());
+    return ReachAcross(polygon, position, toPort ? port : -port, upTo);
 }
 
 bool VesselPathFollower::IsNodeReached() {

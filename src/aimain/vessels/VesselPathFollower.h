@@ -91,6 +91,7 @@ public:
     Waypoint GetWaypoint(std::size_t index) const override { return adjustedNodes[index]; }
     bool GetSkipFirstFlag() const override { return nodeReached; }
     float GetStopDistance() const override;
+    float GetRoomAbeam(bool toPort, float upTo) const override;
 
     /// The waypoint the vessel steers for: the front one, or the second when the front is passed
     /// (null when there is none).

@@ -32,6 +32,8 @@ constexpr float kPlannedBraking = 0.9f;
 constexpr float kInsideTurningCircle = 0.9f;
 /// Aims further off the bow than this lie abeam or astern.
 constexpr float kAbeam = 1.2f;
+/// Aims further off the bow than this lie astern: the vessel has to come round to reach them.
+constexpr float kAstern = 2.3f;
 
 }  // namespace
 
@@ -99,11 +101,25 @@ std::optional<GoalWindow> GoalBehavior::ComputeWindow() const {
     }
     window.aimAngle = std::clamp(aimAngle, window.lo, window.hi);
 
+    // An aim astern is turned to on the side with room for the turning circle: a long hull near a shore
+    // that turns towards it runs aground before it comes round.
+    const float radius = 0.5f * _vessel->GetTurnDiameter(std::max(_vessel->GetSpeed(), kMinDesiredSpeed));
+    if (std::fabs(window.aimAngle) > kAstern) {
+        const bool toPort = window.aimAngle > 0.0f;
+        const float needed = 2.0f * radius;
+        const float room = queue->GetRoomAbeam(toPort, needed);
+        if (room < needed && queue->GetRoomAbeam(!toPort, needed) > room) {
+            const float otherWay = toPort ? -kHalfPi : kHalfPi;
+            window.lo = std::min(window.lo, otherWay);
+            window.hi = std::max(window.hi, otherWay);
+            window.aimAngle = otherWay;
+        }
+    }
+
     // The end of the way abeam or astern, inside the circle the vessel turns on, on the side it lies, is
     // only ever circled: the vessel holds its course until the turn can reach it. (Any other waypoint is
     // left behind once its gate is crossed, and an aim ahead is passed close by.)
     const bool lastWaypoint = (queue->GetSkipFirstFlag() ? 2u : 1u) == queue->GetWaypointCount();
-    const float radius = 0.5f * _vessel->GetTurnDiameter(std::max(_vessel->GetSpeed(), kMinDesiredSpeed));
     const Vec3 centre = position + side * (window.aimAngle >= 0.0f ? radius : -radius);
     if (lastWaypoint && std::fabs(window.aimAngle) > kAbeam &&
         (aimPoint - centre).HorizontalLength() < kInsideTurningCircle * radius) {

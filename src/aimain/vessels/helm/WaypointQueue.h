@@ -33,6 +33,13 @@ public:
     /// How far the vessel still has to sail along the queue before it is to lie stopped at the last
     /// waypoint; the largest float when the way goes on past it.
     virtual float GetStopDistance() const { return FLT_MAX; }
+    /// How far the water reaches from the vessel straight to port (or to starboard), looked for up to
+    /// `upTo`; the largest float when the queue cannot tell.
+    virtual float GetRoomAbeam(bool toPort, float upTo) const {
+        (void)toPort;
+        (void)upTo;
+        return FLT_MAX;
+    }
 
     /// The waypoint the vessel steers for: the front one, or the second one when the skip-first flag
     /// is set. False when there is none.
