@@ -33,6 +33,13 @@ bool Commanded(const EncounterVessel& a, const EncounterVessel& b) {
            (bTarget != nullptr && bTarget == a.GetVesselObject());
 }
 
+/// The distance between the two grows.
+bool DrawingApart(const EncounterVessel& a, const EncounterVessel& b) {
+    const Vec3 apart = b.GetPosition() - a.GetPosition();
+    const Vec3 opening = EncounterGeometry::VelocityOf(b) - EncounterGeometry::VelocityOf(a);
+    return apart.x * opening.x + apart.z * opening.z > 0.0f;
+}
+
 /// The overtaking hull lies wholly ahead of the overtaken bow or wholly abaft its stern, and the two
 /// draw apart.
 bool OvertakingDone(const EncounterVessel& overtaking, const EncounterVessel& overtaken) {
@@ -42,23 +49,13 @@ bool OvertakingDone(const EncounterVessel& overtaking, const EncounterVessel& ov
     const VesselGeometry::BoxCorners hull = overtaking.GetHullBox();
     const bool ahead = EncounterGeometry::WhollyBeyond(hull, position + forward * halfLength, forward);
     const bool astern = EncounterGeometry::WhollyBeyond(hull, position - forward * halfLength, -forward);
-    const Vec3 apart = overtaking.GetPosition() - position;
-    const Vec3 closing = EncounterGeometry::VelocityOf(overtaking) - EncounterGeometry::VelocityOf(overtaken);
-    const bool opening = apart.x * closing.x + apart.z * closing.z > 0.0f;
-    return (ahead || astern) && opening;
+    return (ahead || astern) && DrawingApart(overtaken, overtaking);
 }
 
 /// Each hull lies wholly behind the line through the other vessel's position across its heading.
 bool PassedAbeam(const EncounterVessel& a, const EncounterVessel& b) {
     return EncounterGeometry::WhollyBeyond(a.GetHullBox(), b.GetPosition(), -b.GetForward()) &&
            EncounterGeometry::WhollyBeyond(b.GetHullBox(), a.GetPosition(), -a.GetForward());
-}
-
-/// The distance between the two grows.
-bool DrawingApart(const EncounterVessel& a, const EncounterVessel& b) {
-    const Vec3 apart = b.GetPosition() - a.GetPosition();
-    const Vec3 opening = EncounterGeometry::VelocityOf(b) - EncounterGeometry::VelocityOf(a);
-    return apart.x * opening.x + apart.z * opening.z > 0.0f;
 }
 
 /// Each vessel has the other behind it.
