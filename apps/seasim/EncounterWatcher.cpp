@@ -65,11 +65,7 @@ void EncounterWatcher::Update(const std::vector<AIMainBase*>& mains) {
         record["closest"] = JsonNumbers::Measure(open.closest);
         nlohmann::ordered_json turns = nlohmann::ordered_json::array();
         for (int i = 0; i < 2; ++i) {
-            const float port = open.mostToPort[i];
-            const float starboard = -open.mostToStarboard[i];
-            turns.push_back(std::max(port, starboard) < kHeldCourse ? "none"
-                            : port > starboard                      ? "port"
-                                                                    : "starboard");
+            turns.push_back(open.firstTurn[i] == 0 ? "none" : open.firstTurn[i] > 0 ? "port" : "starboard");
         }
         record["turns"] = turns;
         record["serial"] = it->first;
@@ -128,8 +124,11 @@ void EncounterWatcher::WatchTable(const AgentEncounterTable& table) {
         for (int i = 0; i < 2; ++i) {
             const float turned =
                 HorizontalGeometry::WrapAngle(YawOf(*participants[i]->agent) - open.startYaw[i]);
-            open.mostToPort[i] = std::max(open.mostToPort[i], turned);
-            open.mostToStarboard[i] = std::min(open.mostToStarboard[i], turned);
+            // The first clear alteration is the one that keeps clear; swinging back to the path
+            // afterwards, often the larger turn, is not.
+            if (open.firstTurn[i] == 0 && std::abs(turned) >= kHeldCourse) {
+                open.firstTurn[i] = turned > 0.0f ? 1 : -1;
+            }
         }
         if (encounter->closeQuarters && !open.closeQuarters) {
             open.closeQuarters = true;

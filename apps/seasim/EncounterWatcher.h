@@ -18,7 +18,7 @@ class SceneWorld;
 /// Compares each frame's encounters with the previous frame's: new ones are "created" (with both
 /// decisions, the deciding rules, relative bearings, distance and time to collision), a stand-on
 /// vessel's close quarters are noted once, vanished ones are "resolved" with the closest approach
-/// during the encounter and the side each vessel turned to. Tables other than the collision-regulation
+/// during the encounter and the side each vessel first turned to. Tables other than the collision-regulation
 /// one are watched through their pairs and descriptions.
 class EncounterWatcher {
 public:
@@ -37,8 +37,9 @@ private:
         std::string decisions[2];
         std::string rule;
         float startYaw[2] = {0.0f, 0.0f};
-        float mostToPort[2] = {0.0f, 0.0f};
-        float mostToStarboard[2] = {0.0f, 0.0f};
+        /// Side of the first turn beyond a few degrees from the course at creation: 1 port, -1
+        /// starboard, 0 none yet.
+        int firstTurn[2] = {0, 0};
         double closest = -1.0;
         bool closeQuarters = false;
         bool seen = false;

@@ -39,6 +39,13 @@ protected:
     const std::vector<std::unique_ptr<Behavior>>& Behaviours(const FakeEncounterVessel& vessel) const {
         return vessel.helm->GetBehaviours();
     }
+    /// Both participants give way, each with that relative bearing class.
+    static void ExpectBothGiveWay(const Encounter& encounter, int relativeBearing) {
+        for (const Participant* participant : {encounter.first.get(), encounter.second.get()}) {
+            EXPECT_EQ(participant->decision, EncounterDecision::GiveWay);
+            EXPECT_EQ(participant->relativeBearing, relativeBearing);
+        }
+    }
 
     ColregRuleBook rules;
     EncounterTable table{rules};
@@ -111,10 +118,7 @@ TEST_F(EncounterTableTest, OverlappingHullsBothGiveWayWithHeadOnPiecesAroundTheO
     table.RefreshPair(&own, &other);
     ASSERT_EQ(table.GetEncounters().size(), 1u);
     const Encounter& encounter = *table.GetEncounters()[0];
-    for (const Participant* participant : {encounter.first.get(), encounter.second.get()}) {
-        EXPECT_EQ(participant->decision, EncounterDecision::GiveWay);
-        EXPECT_EQ(participant->relativeBearing, RelativeBearingClass::Unknown);
-    }
+    ExpectBothGiveWay(encounter, RelativeBearingClass::Unknown);
     EXPECT_EQ(encounter.rule, nullptr);
     ASSERT_EQ(Behaviours(own).size(), 1u);
     auto* headOn = dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get());
@@ -134,14 +138,34 @@ TEST_F(EncounterTableTest, OverlappingHullsBothGiveWayWithHeadOnPiecesAroundTheO
     EXPECT_EQ(headOn->GetDescription().find("\nColreg"), std::string::npos);
 }
 
+TEST_F(EncounterTableTest, HullsThatTouchDuringAnEncounterBothKeepClearOfEachOther) {
+    // A crossing in which own stands on; then the hulls touch all the same.
+    own.At(0.0f, 0.0f, 0.0f, 10.0f);
+    other.At(100.0f, 100.0f, -kPi / 2.0f, 10.0f);
+    table.RefreshPair(&other, &own);
+    ASSERT_EQ(table.GetEncounters().size(), 1u);
+    ASSERT_NE(dynamic_cast<StandOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
+    Core::EngineClock::Advance(2.0);
+    own.At(100.0f, 0.0f, 0.0f, 1.0f);
+    other.At(110.0f, 5.0f, -kPi / 2.0f, 1.0f);
+    table.RefreshPair(&other, &own);
+    ASSERT_EQ(table.GetEncounters().size(), 1u);
+    const Encounter& encounter = *table.GetEncounters()[0];
+    ExpectBothGiveWay(encounter, RelativeBearingClass::Unknown);
+    // The standing-on behaviour is finished; a head-on one keeps own clear of the other hull.
+    own.helm->RemoveFinishedBehaviours();
+    ASSERT_EQ(Behaviours(own).size(), 1u);
+    EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
+}
+
 TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwiceTheRange) {
-    // Reach: half of 30 m plus 8^2 / (2 * 0.2) = 175 m, plus 16 m/s closing while turning 30 degrees
-    // at 0.3 rad/s: 203 m.
+    // Reach: both halves of 30 m plus 8^2 / (2 * 0.2) = 190 m between the centres, plus 16 m/s closing
+    // while turning 30 degrees at 0.3 rad/s: 218 m.
     own.At(0.0f, 0.0f, 0.0f, 8.0f);
-    other.At(205.0f, 0.0f, kPi, 8.0f);
+    other.At(220.0f, 0.0f, kPi, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_TRUE(table.GetEncounters().empty());
-    other.At(200.0f, 0.0f, kPi, 8.0f);
+    other.At(215.0f, 0.0f, kPi, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_EQ(table.GetEncounters().size(), 1u);
     table.RemoveEncountersOf(&own);
@@ -154,15 +178,15 @@ TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwice
     table.RefreshPair(&own, &other);
     ASSERT_EQ(table.GetEncounters().size(), 1u);
 
-    // The other turned away, own following at the same speed (no closing, 175 m reach): kept while
+    // The other turned away, own following at the same speed (no closing, 190 m reach): kept while
     // within twice the range...
     Core::EngineClock::Advance(2.0);
-    other.At(340.0f, 0.0f, 0.0f, 8.0f);
+    other.At(370.0f, 0.0f, 0.0f, 8.0f);
     table.RefreshPair(&own, &other);
     ASSERT_EQ(table.GetEncounters().size(), 1u);
     EXPECT_FALSE(table.GetEncounters()[0]->collisionStillPredicted);
     // ... and ends beyond it, its behaviours finished and switched off.
-    other.At(360.0f, 0.0f, 0.0f, 8.0f);
+    other.At(385.0f, 0.0f, 0.0f, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_TRUE(table.GetEncounters().empty());
     ASSERT_EQ(Behaviours(own).size(), 1u);
@@ -170,6 +194,17 @@ TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwice
     EXPECT_FALSE(Behaviours(own)[0]->IsEnabled());
     own.helm->RemoveFinishedBehaviours();
     EXPECT_TRUE(Behaviours(own).empty());
+}
+
+TEST_F(EncounterTableTest, LongHullsMeetingSlowlyStartBeforeTheyTouch) {
+    // Two 180 m ships at 3 m/s head-on, 15 m between the bows: their hulls are within the braking
+    // distance (22.5 m) plus the turning distance (6 m/s for 1.75 s), though their centres are farther
+    // apart than either one's half length plus braking.
+    own.length = other.length = 180.0f;
+    own.At(0.0f, 0.0f, 0.0f, 3.0f);
+    other.At(195.0f, 0.0f, kPi, 3.0f);
+    table.RefreshPair(&own, &other);
+    EXPECT_EQ(table.GetEncounters().size(), 1u);
 }
 
 TEST_F(EncounterTableTest, AGiveWayVesselWithTheOtherDeadAsternUsesHeadOnPieces) {
@@ -182,6 +217,21 @@ TEST_F(EncounterTableTest, AGiveWayVesselWithTheOtherDeadAsternUsesHeadOnPieces)
     ASSERT_EQ(table.GetEncounters().size(), 1u);
     EXPECT_EQ(table.GetEncounters()[0]->first->relativeBearing, RelativeBearingClass::Overtaken);
     EXPECT_EQ(table.GetEncounters()[0]->first->decision, EncounterDecision::GiveWay);
+    ASSERT_EQ(Behaviours(own).size(), 1u);
+    EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
+}
+
+TEST_F(EncounterTableTest, TwoVesselsThatEachSeeTheOtherAbaftTheBeamBothGiveWay) {
+    // A small vessel on a long hull's quarter, its own heading leaving the long hull's centre abaft
+    // its beam, its hull sweeping into the long hull's after part: each is overtaken in its own eyes.
+    own.length = 180.0f;
+    own.width = 28.0f;
+    own.At(0.0f, 0.0f, 0.0f, 2.0f);
+    other.At(-80.0f, 30.0f, -2.1f, 1.0f);
+    table.RefreshPair(&other, &own);
+    ASSERT_EQ(table.GetEncounters().size(), 1u);
+    const Encounter& encounter = *table.GetEncounters()[0];
+    ExpectBothGiveWay(encounter, RelativeBearingClass::Overtaken);
     ASSERT_EQ(Behaviours(own).size(), 1u);
     EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
 }
@@ -279,6 +329,48 @@ TEST_F(EncounterTableTest, ThePlayerVesselAddsOneStandOnBehaviourAndVesselsWitho
     ASSERT_NE(table.Find(&own, &third), nullptr);
     EXPECT_EQ(table.Find(&own, &third)->first->decision, EncounterDecision::GiveWay);
     EXPECT_TRUE(third.helm->GetBehaviours().empty());
+}
+
+TEST_F(EncounterTableTest, AStandOnVesselKeepsClearOfAVesselThatTakesNoAvoidingAction) {
+    // Own stands on (the other crosses from its port side) and holds on only while the other will keep
+    // out of the way; against one that takes no action it keeps clear with the crossing pieces.
+    struct Case {
+        const char* other;
+        bool otherHasHelm;
+        bool otherHasColregBehaviours;
+        bool otherIsPlayer;
+        bool ownKeepsClear;
+    };
+    const Case cases[] = {
+        {"keeps clear", true, true, false, false},
+        {"without COLREG behaviours", true, false, false, true},
+        {"without helm", false, true, false, true},
+        {"the player's", false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        FakeEncounterVessel standOn;
+        FakeEncounterVessel crossing;
+        standOn.At(0.0f, 0.0f, 0.0f, 10.0f);
+        crossing.At(100.0f, 100.0f, -kPi / 2.0f, 10.0f);
+        if (!c.otherHasHelm) {
+            crossing.helm.reset();
+        }
+        crossing.bools[VesselKey::HasColregBehaviors] = c.otherHasColregBehaviours;
+        crossing.player = c.otherIsPlayer;
+        EncounterTable encounters(rules);
+        encounters.RefreshPair(&crossing, &standOn);
+        ASSERT_EQ(encounters.GetEncounters().size(), 1u);
+        EXPECT_EQ(encounters.GetEncounters()[0]->second->decision, EncounterDecision::StandOn);
+        const auto& behaviours = standOn.helm->GetBehaviours();
+        ASSERT_EQ(behaviours.size(), c.otherIsPlayer ? 2u : 1u);
+        EXPECT_EQ(dynamic_cast<CrossingColregBehavior*>(behaviours[0].get()) != nullptr, c.ownKeepsClear);
+        EXPECT_EQ(typeid(*behaviours[0]) == typeid(StandOnColregBehavior), !c.ownKeepsClear);
+        if (c.ownKeepsClear) {
+            standOn.helm->Solve();
+            EXPECT_LT(standOn.helm->GetAction().yawChange, -0.2f);  // to starboard, under its stern
+        }
+    }
 }
 
 TEST_F(EncounterTableTest, CommandedPairsHaveNoEncounter) {

@@ -69,11 +69,14 @@ Vec3 VelocityOf(const EncounterVessel& vessel) {
     return Vec3(forward.x, 0.0f, forward.z) * vessel.GetSpeed();
 }
 
-float ReachOf(const EncounterVessel& vessel) {
+float BrakingDistanceOf(const EncounterVessel& vessel) {
     const float deceleration = vessel.GetMaxDeceleration();
     const float speed = vessel.GetSpeed();
-    const float braking = deceleration > 0.0f ? 0.5f * speed * speed / deceleration : kMaxReach;
-    return 0.5f * vessel.GetLength() + braking;
+    return deceleration > 0.0f ? 0.5f * speed * speed / deceleration : kMaxReach;
+}
+
+float ReachOf(const EncounterVessel& vessel) {
+    return 0.5f * vessel.GetLength() + BrakingDistanceOf(vessel);
 }
 
 float TurnAwayTime(const EncounterVessel& vessel) {
@@ -87,7 +90,10 @@ float TurnAwayTime(const EncounterVessel& vessel) {
 }
 
 float PairReach(const EncounterVessel& a, const EncounterVessel& b, float factor) {
-    const float braking = std::min(std::max(ReachOf(a), ReachOf(b)), kMaxReach);
+    // Measured between the hulls: two long ships meet when their centres are both half lengths apart.
+    const float braking = std::min(
+        0.5f * (a.GetLength() + b.GetLength()) + std::max(BrakingDistanceOf(a), BrakingDistanceOf(b)),
+        kMaxReach);
     const float closing = (VelocityOf(a) - VelocityOf(b)).HorizontalLength();
     const float turning = closing * std::max(TurnAwayTime(a), TurnAwayTime(b));
     return std::min(braking + turning, kMaxTurningReach) * factor;

@@ -25,13 +25,15 @@ struct CollisionPrediction {
 
 /// The vessel's actual velocity: heading times speed.
 OrloMathLib::Vec3 VelocityOf(const EncounterVessel& vessel);
+/// Distance the vessel needs to stop from its current speed.
+float BrakingDistanceOf(const EncounterVessel& vessel);
 /// Half the length plus the braking distance from the current speed.
 float ReachOf(const EncounterVessel& vessel);
 /// Seconds the vessel needs to turn through 30 degrees at its speed (at most a minute); 0 while it
 /// hardly moves.
 float TurnAwayTime(const EncounterVessel& vessel);
-/// The larger reach (at most kMaxReach), plus the distance the pair closes while the slower-turning
-/// vessel turns away (at most kMaxTurningReach in all), times factor.
+/// Both half lengths plus the longer braking distance (at most kMaxReach), plus the distance the pair
+/// closes while the slower-turning vessel turns away (at most kMaxTurningReach in all), times factor.
 float PairReach(const EncounterVessel& a, const EncounterVessel& b, float factor);
 /// An upper bound of the vessel's share of any pair reach (factor 1), given the longest turn-away time
 /// of all vessels: two vessels farther apart than their two shares are never in range.

@@ -33,6 +33,13 @@ bool Commanded(const EncounterVessel& a, const EncounterVessel& b) {
            (bTarget != nullptr && bTarget == a.GetVesselObject());
 }
 
+/// The distance between the two grows.
+bool DrawingApart(const EncounterVessel& a, const EncounterVessel& b) {
+    const Vec3 apart = b.GetPosition() - a.GetPosition();
+    const Vec3 opening = EncounterGeometry::VelocityOf(b) - EncounterGeometry::VelocityOf(a);
+    return apart.x * opening.x + apart.z * opening.z > 0.0f;
+}
+
 /// The overtaking hull lies wholly ahead of the overtaken bow or wholly abaft its stern, and the two
 /// draw apart.
 bool OvertakingDone(const EncounterVessel& overtaking, const EncounterVessel& overtaken) {
@@ -42,10 +49,7 @@ bool OvertakingDone(const EncounterVessel& overtaking, const EncounterVessel& ov
     const VesselGeometry::BoxCorners hull = overtaking.GetHullBox();
     const bool ahead = EncounterGeometry::WhollyBeyond(hull, position + forward * halfLength, forward);
     const bool astern = EncounterGeometry::WhollyBeyond(hull, position - forward * halfLength, -forward);
-    const Vec3 apart = overtaking.GetPosition() - position;
-    const Vec3 closing = EncounterGeometry::VelocityOf(overtaking) - EncounterGeometry::VelocityOf(overtaken);
-    const bool opening = apart.x * closing.x + apart.z * closing.z > 0.0f;
-    return (ahead || astern) && opening;
+    return (ahead || astern) && DrawingApart(overtaken, overtaking);
 }
 
 /// Each hull lies wholly behind the line through the other vessel's position across its heading.
@@ -174,8 +178,15 @@ void EncounterTable::TryCreate(EncounterVessel* first, EncounterVessel* second) 
         if (!prediction.hit) {
             return;
         }
-        const EncounterRuling firstRuling = _rules.DecideEncounter(first, second);
-        const EncounterRuling secondRuling = _rules.DecideEncounter(second, first);
+        EncounterRuling firstRuling = _rules.DecideEncounter(first, second);
+        EncounterRuling secondRuling = _rules.DecideEncounter(second, first);
+        // Each decides from its own view; when each has the other abaft its beam (a small vessel on a
+        // long hull's quarter), each is overtaken in its own eyes and nobody would keep out of the way.
+        if (firstRuling.decision == EncounterDecision::StandOn &&
+            secondRuling.decision == EncounterDecision::StandOn) {
+            firstRuling.decision = EncounterDecision::GiveWay;
+            secondRuling.decision = EncounterDecision::GiveWay;
+        }
         encounter = std::make_unique<Encounter>(
             std::make_unique<Participant>(first, firstRuling.decision, firstRuling.relativeBearing,
                                           firstRuling.rule),
@@ -198,8 +209,15 @@ void EncounterTable::CreateParticipantBehaviours(Participant& participant, const
     if (!vessel->HasHelm() || !vessel->GetConfigurationBool(VesselKey::HasColregBehaviors)) {
         return;
     }
+    // A vessel that takes no avoiding action (no helm or no COLREG behaviours, or the player's) will not
+    // keep out of the way: the stand-on vessel does, as soon as the encounter starts, rather than hold
+    // on and stop at the last moment in its way.
+    const EncounterVessel& otherVessel = *other.agent;
+    const bool otherKeepsClear = otherVessel.HasHelm() &&
+                                 otherVessel.GetConfigurationBool(VesselKey::HasColregBehaviors) &&
+                                 !otherVessel.IsPlayer();
     std::unique_ptr<ColregBehavior> behaviour;
-    if (participant.decision == EncounterDecision::StandOn) {
+    if (participant.decision == EncounterDecision::StandOn && otherKeepsClear) {
         behaviour = std::make_unique<StandOnColregBehavior>(&participant, other.agent);
     } else if (participant.relativeBearing == RelativeBearingClass::Overtaking) {
         behaviour = std::make_unique<OvertakingColregBehavior>(&participant, other.agent);
@@ -221,8 +239,18 @@ void EncounterTable::Update(Encounter& encounter) {
     if (encounter.lifeWatch.ElapsedMilliseconds() < kSettleMs) {
         return;
     }
-    const CollisionPrediction prediction =
-        EncounterGeometry::PredictCollision(*encounter.first->agent, *encounter.second->agent);
+    EncounterVessel* first = encounter.first->agent;
+    EncounterVessel* second = encounter.second->agent;
+    // Hulls that touch in spite of the encounter: standing on (or stopping) keeps them together, so
+    // the encounter starts again as one between touching hulls, both keeping clear of the other.
+    if (encounter.first->relativeBearing != RelativeBearingClass::Unknown &&
+        VesselGeometry::BoxesOverlap(first->GetHullBox(), second->GetHullBox())) {
+        const auto at = std::find(_encounters.begin(), _encounters.end(), &encounter);
+        Remove(static_cast<std::size_t>(at - _encounters.begin()));
+        TryCreate(first, second);
+        return;
+    }
+    const CollisionPrediction prediction = EncounterGeometry::PredictCollision(*first, *second);
     if (IsResolved(encounter, prediction)) {
         const auto at = std::find(_encounters.begin(), _encounters.end(), &encounter);
         Remove(static_cast<std::size_t>(at - _encounters.begin()));
@@ -253,7 +281,9 @@ bool EncounterTable::IsResolved(const Encounter& encounter, const CollisionPredi
             return !prediction.hit && PassedAbeam(first, second);
         case RelativeBearingClass::Crossing:
             // Centres behind each other while the hulls are still on a collision course is not yet clear.
-            return !prediction.hit && BothBehind(first, second);
+            // A vessel keeping clear by running along with the other (turned away from one crossing
+            // from its port side) never gets it behind: past the closest approach is over as well.
+            return !prediction.hit && (BothBehind(first, second) || DrawingApart(first, second));
         case RelativeBearingClass::Overtaking:
             return !prediction.hit && OvertakingDone(first, second);
         case RelativeBearingClass::Overtaken:
