@@ -9,15 +9,11 @@ class AIMainCrowd;
 class NPC;
 struct CrowdRegion;
 
-/// One NPC's avoidance of other NPCs: gathers the neighbours in reach through the crowd's region
-/// records, finds the nearest one two side rays run into, and picks a side to pass it on that both
-/// NPCs agree on.
+/// One NPC's avoidance of other NPCs: gathers the neighbours in reach from the crowd's neighbour grid, finds
+/// the nearest one two side rays run into, and picks a side to pass it on that both NPCs agree on.
 class CrowdAvoidance {
 public:
     static constexpr float kDefaultNeighbourFactor = 6.0f;
-    /// The regions in reach are found for a range this much wider and kept until the NPC has moved
-    /// this far, left its region or the crowd rebuilt its region records.
-    static constexpr float kRegionReuseDistance = 1.0f;
 
     CrowdAvoidance(AIMainCrowd* aiMain, NPC* npc, float neighbourFactor = kDefaultNeighbourFactor)
         : _aiMain(aiMain), _npc(npc), _neighbourFactor(neighbourFactor) {}
@@ -25,8 +21,8 @@ public:
     /// The direction to walk instead of `desired`: true with a unit `out` when a threat made it turn,
     /// false with out = desired otherwise.
     bool AdjustDirection(const OrloMathLib::Vec3& desired, OrloMathLib::Vec3& out);
-    /// The neighbours within `range` (a square of 1.5 × range, seen from above) in the regions the
-    /// range reaches; may include the owner.
+    /// The NPCs on the mesh within the square of half-side 1.5 × `range` around the NPC (seen from
+    /// above), from the crowd's neighbour grid; may include the owner.
     void GatherNeighbours(float range);
     /// Looks `lookAhead` along the desired direction for the nearest neighbour to pass; sets the
     /// threat and its side. True when there is one.
@@ -54,8 +50,4 @@ private:
     int _previousSide = 0;
     float _neighbourFactor;
     std::vector<NPC*> _neighbours;
-    std::vector<CrowdRegion*> _reached;
-    OrloMathLib::Vec3 _reachedFrom;
-    float _reachedRange = -1.0f;
-    unsigned _reachedGeneration = 0;
 };

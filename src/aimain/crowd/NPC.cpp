@@ -22,10 +22,7 @@ bool Differs(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-NPC::NPC(Core::I3DObject* object) : AIAgent<NPC>(object) {
-    _stateSerializer.SetTag("AIAgent");
-    _stateSerializer.SetWriteTag(true);
-}
+NPC::NPC(Core::I3DObject* object) : AIAgent<NPC>(object) {}
 
 NPC::~NPC() {
     _pathFollower = nullptr;
@@ -68,7 +65,6 @@ void NPC::Init() {
     Core::NavMesh* mesh = crowd != nullptr ? crowd->GetNavMesh() : nullptr;
     if (_ownedPathFollower == nullptr) {
         _ownedPathFollower = std::make_unique<NPCPathFollower>(this, mesh, -1.0f);
-        _stateSerializer.AddChild(_ownedPathFollower->GetSerializer());
     }
     _pathFollower = _ownedPathFollower.get();
     _avoidance = std::make_unique<CrowdAvoidance>(crowd, this);
@@ -81,14 +77,47 @@ void NPC::Init() {
     }
     _updateMask = 0xFFFF;
     _initialized = true;
+    if (crowd != nullptr) {
+        crowd->InvalidateNeighbourGrid();
+    }
+}
+
+CoreFramework::Serializer& NPC::StateSerializer() {
+    if (!_stateSerializer) {
+        _stateSerializer = std::make_unique<CoreFramework::Serializer>();
+        _stateSerializer->SetTag("AIAgent");
+        _stateSerializer->SetWriteTag(true);
+    }
+    // The path follower exists from Init on; its block joins at the first use after that.
+    if (!_followerStored && _ownedPathFollower != nullptr) {
+        _stateSerializer->AddChild(_ownedPathFollower->GetSerializer());
+        _followerStored = true;
+    }
+    return *_stateSerializer;
 }
 
 int NPC::Export(int serializerFlag, std::string& output, int depth) {
-    return _stateSerializer.Export(static_cast<CustomEnums::SerializerFlag>(serializerFlag), output, depth);
+    return StateSerializer().Export(static_cast<CustomEnums::SerializerFlag>(serializerFlag), output, depth);
 }
 
 int NPC::Import(int serializerFlag, std::string& input) {
-    return _stateSerializer.Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
+    return StateSerializer().Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
+}
+
+void NPC::PrefetchUpdateData() const {
+    const NPCPathFollower* follower = _ownedPathFollower.get();
+    if (follower == nullptr) {
+        return;
+    }
+    __builtin_prefetch(follower);
+    __builtin_prefetch(reinterpret_cast<const char*>(follower) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(follower) + 128);
+    __builtin_prefetch(reinterpret_cast<const char*>(follower) + 192);
+    __builtin_prefetch(follower->GetPath());
+    __builtin_prefetch(follower->GetCurrentPathNode());
+    __builtin_prefetch(follower->GetCurrentPolygon());
+    __builtin_prefetch(_avoidance.get());
+    __builtin_prefetch(_wallSensor.get());
 }
 
 void NPC::OnCrowdMeshChanging() {
@@ -478,6 +507,9 @@ void NPC::Teleport(const Vec3& position) {
     _currentPolygon = nullptr;
     _motionFlags = kStanding;
     _previousPosition = _position;
+    if (AIMainCrowd* crowd = GetCrowdMain()) {
+        crowd->InvalidateNeighbourGrid();
+    }
 }
 
 void NPC::FaceAlong(const Vec3& position, const Vec3& direction) {

@@ -95,6 +95,10 @@ public:
     /// The crowd main has its new mesh: the NPC finds its polygon and region on it again.
     virtual void OnCrowdMeshChanged(Core::NavMesh* mesh);
 
+    /// Asks the memory system for the data Update reads (path follower, its path and node, the polygon
+    /// under the NPC, avoidance, wall sensor) without waiting for it.
+    void PrefetchUpdateData() const;
+
     /// True when the main runs Update this frame (some update-mask bit is set).
     bool IsActive() const { return (_updateMask & 0xFFFFu) != 0; }
     bool IsInitialized() const { return _initialized; }
@@ -199,5 +203,9 @@ protected:
     std::unique_ptr<NPCPathFollower> _ownedPathFollower;  // also `_pathFollower`
 
 private:
-    CoreFramework::Serializer _stateSerializer;
+    /// The stored-state serializer, made at the first export or import: most NPCs never store state.
+    CoreFramework::Serializer& StateSerializer();
+
+    std::unique_ptr<CoreFramework::Serializer> _stateSerializer;
+    bool _followerStored = false;
 };

@@ -203,6 +203,13 @@ void NPCPathFollower::OnMoveThroughRegion() {
     // The mesh is always optimised here, so no polygon needs preparing before a plan.
     _replan = false;
     const Core::NavEdge& target = *regions[regionIndex];
+    // Entering the polygon the current node leads into is the plan going as planned: it holds, and the
+    // node counts as passed below. Only a step off the planned chain asks for a new plan.
+    if (startPolygon != nullptr && startPolygon != _plannedPolygon && _plannedPolygon != nullptr &&
+        currentNode != nullptr && currentNode->GetPolygon() == startPolygon &&
+        Core::NavMesh::ListContainsPoly(path->GetPolygons(), startPolygon)) {
+        _plannedPolygon = startPolygon;
+    }
     if (startPolygon != nullptr && startPolygon != _plannedPolygon) {
         path->SetParameters(_npc->GetPosition(), target.GetPoint(), startPolygon, target.GetPolygon(),
                             GetPathWidth(), GetPathHeight(), GetPathDepth(), searchTime);
