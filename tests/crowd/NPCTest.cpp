@@ -150,6 +150,54 @@ TEST_F(NPCTest, TwoPeopleWalkingAtEachOtherPassWithoutTouching) {
     EXPECT_GT(run.closest, a->GetMinRadius() + b->GetMinRadius());
 }
 
+TEST_F(NPCTest, DiscsDoNotOverlapWhenWalkingIntoSomeoneOrGrowing) {
+    SetMesh(FlatGrid(8, 2, 5.0f));
+    // Priority 50: path following only, so no avoidance steers the walker round the one standing.
+    Core::SceneObject* centre = AddObject("centre", OrloMathLib::Vec3d(20.0, 0.0, 5.0));
+    crowd->AddPriorityArea(centre, 100.0f, 50);
+    NPC* walker = AddNPC(Vec3(10.0f, 0.0f, 5.0f));
+    NPC* standing = AddNPC(Vec3(20.0f, 0.0f, 5.0f));
+    // Two more standing closer than their largest discs allow.
+    NPC* left = AddNPC(Vec3(30.0f, 0.0f, 8.0f));
+    NPC* right = AddNPC(Vec3(30.6f, 0.0f, 8.0f));
+    SendTo(walker, {Vec3(38.0f, 0.0f, 5.0f)});
+    for (NPC* still : {standing, left, right}) {
+        SendTo(still, {still->GetPosition()});
+    }
+    float deepest = 0.0f;
+    for (int frame = 0; frame < 400; ++frame) {
+        Step(1);
+        for (const auto& [a, b] : {std::pair{walker, standing}, std::pair{left, right}}) {
+            deepest = std::max(deepest, a->GetRadius() + b->GetRadius() -
+                                            (a->GetPosition() - b->GetPosition()).HorizontalLength());
+        }
+    }
+    EXPECT_LT(deepest, 1e-3f);
+    // Held up, the walker stepped aside and went round.
+    EXPECT_GT(walker->GetPosition().x, 30.0f);
+    EXPECT_NEAR(left->GetRadius() + right->GetRadius(), 0.6f, 1e-3f);
+}
+
+TEST_F(NPCTest, AWallBeyondTheSharedWallListsIsStillFelt) {
+    // A strip 20 m long; the NPC faces its east end 8 m away.
+    SetMesh(FlatGrid(10, 2, 2.0f));
+    struct Case {
+        float lookAhead;
+        bool felt;
+    };
+    for (const Case& c : {Case{3.5f, false}, Case{9.0f, true}}) {
+        NPC* npc = AddNPC(Vec3(12.0f, 0.0f, 2.0f));
+        NPCParameters parameters;
+        parameters.wallLookAhead = c.lookAhead;
+        npc->SetParameters(parameters);
+        Vec3 direction(1.0f, 0.0f, 0.0f);
+        bool left = false;
+        bool right = false;
+        npc->GetWallSensor()->MarkDirty();
+        EXPECT_EQ(npc->GetWallSensor()->SteerAwayFromWalls(direction, left, right), c.felt) << c.lookAhead;
+    }
+}
+
 TEST_F(NPCTest, OppositeWallPushesLeaveTheDirectionFinite) {
     // A dead end straight ahead: both feelers hit the same wall at the same distance.
     SetMesh(FlatGrid(2, 2, 10.0f));

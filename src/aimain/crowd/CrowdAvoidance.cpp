@@ -145,10 +145,13 @@ bool CrowdAvoidance::FindThreat(const Vec3& desired, float lookAhead) {
                 walls != nullptr &&
                 ((_side == 1 && (flags & NPC::kWallLeft) != 0 && walls->GetLeftWallDistance() < near) ||
                  (_side == -1 && (flags & NPC::kWallRight) != 0 && walls->GetRightWallDistance() < near));
-            if (wallOnSide) {
-                _side = -_side;
-            } else if (other == _previousThreat) {
+            // The side taken against the same standing person stays: the walls felt change with the
+            // direction, and flipping with them walks the NPC to and fro in front of the person. A wall
+            // decides when the person first becomes the threat.
+            if (other == _previousThreat && _previousSide != 0) {
                 _side = _previousSide;
+            } else if (wallOnSide) {
+                _side = -_side;
             }
         }
     }

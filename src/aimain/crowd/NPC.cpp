@@ -243,7 +243,14 @@ void NPC::PreUpdate(float dt) {
     _position = _object->GetRawPos();
     const bool avoided = (_motionFlags & kAvoided) != 0;
     _previousHeading = avoided ? _heading : _desiredDirection;
+    const float radiusBefore = _radius;
     AdaptRadius(dt, 0.01f, avoided || (_motionFlags & (kWallLeft | kWallRight)) == (kWallLeft | kWallRight));
+    if (_radius > radiusBefore) {
+        // A growing disc stops at the nearest neighbour's: growing into someone is an overlap as real
+        // as walking into them.
+        _radius = std::max(radiusBefore, std::min(_radius, RoomToGrow()));
+        _radiusSquared = _radius * _radius;
+    }
     _wallSensor->MarkDirty();
     UpdateDetailLevel();
     if (_slopeClass == 3) {
@@ -387,17 +394,120 @@ Vec3 NPC::SmoothedDirection(float dt) const {
     return _position * h00 + _steeringTarget * h01 + m0 * h10 + m1 * h11 - _position;
 }
 
-Vec3 NPC::BoundStep(const Vec3& step, float dt) const {
+Vec3 NPC::BoundStep(const Vec3& step, float dt, bool atLeastMinSpeed) const {
     const float lengthSq = step.LengthSq();
     const float fast = _speed * dt;
     const float slow = _minSpeed * dt;
     if (lengthSq > fast * fast) {
         return step.Normalized() * fast;
     }
-    if (lengthSq < slow * slow) {
+    if (atLeastMinSpeed && lengthSq < slow * slow) {
         return step.Normalized() * slow;
     }
     return step;
+}
+
+float NPC::RoomToGrow() {
+    AIMainCrowd* crowd = GetCrowdMain();
+    if (crowd == nullptr || _currentRegion == nullptr || crowd->GetAgentsCount() <= 1) {
+        return _maxRadius;
+    }
+    float room = _maxRadius;
+    crowd->GetNeighbourGrid().ForEachInSquare(
+        _position.x, _position.z, 2.0f * _maxRadius + 0.5f, [this, &room](const NeighbourGrid::Entry& entry) {
+            const NPC* other = entry.npc;
+            if (other != this) {
+                room = std::min(room, (other->_position - _position).HorizontalLength() - other->_radius);
+            }
+        });
+    return room;
+}
+
+const std::vector<NPC*>& NPC::ContactNeighbours() {
+    static const std::vector<NPC*> kNone;
+    const AIMainCrowd* crowd = GetCrowdMain();
+    if (_avoidance == nullptr || crowd == nullptr || crowd->GetAgentsCount() <= 1) {
+        return kNone;
+    }
+    // With avoidance on, this frame's neighbours are already gathered; without it (reduced detail)
+    // people still must not walk through each other.
+    if ((_updateMask & kAvoid) == 0) {
+        _avoidance->GatherNeighbours(_radius * _avoidance->GetNeighbourFactor());
+    }
+    return _avoidance->GetNeighbours();
+}
+
+Vec3 NPC::KeepClearOfNeighbours(const Vec3& step, float dt) {
+    if (_givingWayFor > 0.0f) {
+        _givingWayFor -= dt;
+        return Vec3();
+    }
+    const Vec3 flat(step.x, 0.0f, step.z);
+    const std::vector<NPC*>& neighbours = ContactNeighbours();
+    const NPC* blocker = nullptr;
+    Vec3 kept = TakeOutApproaches(flat, neighbours, &blocker);
+    if (blocker == nullptr || kept.LengthSq() >= 0.09f * flat.LengthSq()) {
+        return Vec3(kept.x, step.y, kept.z);
+    }
+    // Held up nearly to a stop by someone walking the other way: of two people in each other's way
+    // one waits while the other steps round; the one added to the crowd later gives way. Otherwise
+    // step aside to the right of the way to the target, round the one standing.
+    if (blocker->IsWalking() && blocker->_npcIndex < _npcIndex) {
+        _givingWayFor = kGiveWaySeconds;
+        return Vec3();
+    }
+    const Vec3 way =
+        Vec3(_steeringTarget.x - _previousPosition.x, 0.0f, _steeringTarget.z - _previousPosition.z)
+            .Normalized();
+    const Vec3 aside = Vec3(way.z, 0.0f, -way.x) * (0.5f * flat.Length());
+    const Vec3 right = TakeOutApproaches(kept + aside, neighbours, nullptr);
+    // The left only when the right is mostly taken (by a wall's neighbour, say).
+    const Vec3 left = TakeOutApproaches(kept - aside, neighbours, nullptr);
+    kept = right.LengthSq() >= 0.25f * left.LengthSq() ? right : left;
+    return Vec3(kept.x, step.y, kept.z);
+}
+
+Vec3 NPC::TakeOutApproaches(const Vec3& step, const std::vector<NPC*>& neighbours,
+                            const NPC** blocker) const {
+    Vec3 kept = step;
+    float mostTakenOut = 0.0f;
+    // Two rounds: taking out the approach to one neighbour may turn the step toward another.
+    for (int round = 0; round < 2; ++round) {
+        bool changed = false;
+        for (const NPC* other : neighbours) {
+            if (other == this || other->GetCurrentRegion() == nullptr) {
+                continue;
+            }
+            const float toX = other->_position.x - _previousPosition.x;
+            const float toZ = other->_position.z - _previousPosition.z;
+            const float contact = _radius + other->_radius;
+            const float afterX = toX - kept.x;
+            const float afterZ = toZ - kept.z;
+            if (afterX * afterX + afterZ * afterZ >= contact * contact) {
+                continue;
+            }
+            const float distance = std::sqrt(toX * toX + toZ * toZ);
+            if (distance < 1e-6f) {
+                continue;
+            }
+            const Vec3 toward(toX / distance, 0.0f, toZ / distance);
+            const float approach = kept.Dot(toward);
+            // Up to the touching distance, and no nearer: slide along the other's disc instead.
+            const float allowed = std::max(0.0f, distance - contact);
+            if (approach > allowed) {
+                kept -= toward * (approach - allowed);
+                changed = true;
+                if (blocker != nullptr && approach - allowed > mostTakenOut) {
+                    mostTakenOut = approach - allowed;
+                    *blocker = other;
+                }
+            }
+        }
+        if (!changed) {
+            break;
+        }
+    }
+    return kept;
 }
 
 void NPC::WritePosition() {
@@ -426,8 +536,12 @@ void NPC::Move(float dt) {
     if (avoided && (_updateMask & kSmooth) != 0) {
         _heading = SmoothedDirection(dt).Normalized();
     }
-    Vec3 step = v * dt;
-    _desiredDirection = step;
+    // No longer than the step bound allows: shortened only afterwards, a step that ends clear of
+    // someone may stop inside them.
+    const Vec3 wanted = BoundStep(v * dt, dt, false);
+    Vec3 step = KeepClearOfNeighbours(wanted, dt);
+    const bool heldBack = !(step == wanted);
+    _desiredDirection = wanted;
     _position += step;
     NPCPathFollower* follower = GetNPCPathFollower();
     _currentPolygon = follower->GetCurrentPolygon();
@@ -441,7 +555,9 @@ void NPC::Move(float dt) {
     if (Core::NavMesh* mesh = follower->GetNavMesh()) {
         mesh->ClampToTriangle(_position, follower->GetCurrentPolygon());
     }
-    step = BoundStep(_position - _previousPosition, dt);
+    // A step held back by someone in the way stays short: the least speed must not walk into them.
+    step = heldBack ? BoundStep(_position - _previousPosition, dt, false)
+                    : BoundStep(_position - _previousPosition, dt);
     _position = _previousPosition + step;
     if ((_updateMask & kSenseWalls) != 0) {
         Vec3 closest;
@@ -452,7 +568,7 @@ void NPC::Move(float dt) {
             if (slide.LengthSq() == 0.0f) {
                 slide = push;
             }
-            _position = _previousPosition + slide * (0.5f * _walkSpeed * dt);
+            _position = _previousPosition + KeepClearOfNeighbours(slide * (0.5f * _walkSpeed * dt), 0.0f);
         }
     }
     WritePosition();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "aimain/AIAgent.h"
 #include "aimain/EventThrower.h"
@@ -61,6 +62,8 @@ public:
     /// Moves off the mesh (or frames without progress) before the NPC is reset (or re-plans).
     static constexpr int kMaxOffMeshFrames = 25;
     static constexpr int kMaxStuckFrames = 25;
+    /// How long an NPC stands to let someone in its way pass.
+    static constexpr float kGiveWaySeconds = 1.0f;
 
     explicit NPC(Core::I3DObject* object);
     ~NPC() override;
@@ -154,8 +157,22 @@ protected:
     void ReportRegion();
     /// Writes the position to the scene object.
     void WritePosition();
-    /// A step bounded to [minSpeed × dt, speed × dt] along its own direction.
-    OrloMathLib::Vec3 BoundStep(const OrloMathLib::Vec3& step, float dt) const;
+    /// A step bounded to [minSpeed × dt, speed × dt] along its own direction (without the lower bound
+    /// when `atLeastMinSpeed` is false).
+    OrloMathLib::Vec3 BoundStep(const OrloMathLib::Vec3& step, float dt, bool atLeastMinSpeed = true) const;
+    /// The largest radius that overlaps no neighbour's disc (at most the maximum radius).
+    float RoomToGrow();
+    /// The NPCs near enough to touch this frame (gathered now when the avoidance did not run).
+    const std::vector<NPC*>& ContactNeighbours();
+    /// The step (from the previous position) without its approach to anyone it would overlap: up to
+    /// touching distance, then sliding along the other's disc.
+    /// Held up by someone walking the other way, the later of the two gives way (stands for a moment),
+    /// the other steps aside to the right. `dt` counts the giving way down.
+    OrloMathLib::Vec3 KeepClearOfNeighbours(const OrloMathLib::Vec3& step, float dt);
+    /// The horizontal step without its approach beyond touching distance to any of the neighbours;
+    /// `blocker` (when given) receives the one that took most of it.
+    OrloMathLib::Vec3 TakeOutApproaches(const OrloMathLib::Vec3& step, const std::vector<NPC*>& neighbours,
+                                        const NPC** blocker) const;
     /// Detail level and update mask from the main's priority areas.
     void UpdateDetailLevel();
     /// Yaw facing along the horizontal part of a direction; the object keeps its yaw for a vertical one.
@@ -198,6 +215,8 @@ protected:
     int _stuckFrames = 0;
     int _storedInt = 0;
     int _resetCount = 0;
+    /// Seconds the NPC still stands to let someone pass.
+    float _givingWayFor = 0.0f;
     std::unique_ptr<CrowdAvoidance> _avoidance;
     std::unique_ptr<WallSensor> _wallSensor;
     std::unique_ptr<NPCPathFollower> _ownedPathFollower;  // also `_pathFollower`
