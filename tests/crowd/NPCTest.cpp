@@ -150,31 +150,31 @@ TEST_F(NPCTest, TwoPeopleWalkingAtEachOtherPassWithoutTouching) {
     EXPECT_GT(run.closest, a->GetMinRadius() + b->GetMinRadius());
 }
 
-TEST_F(NPCTest, DiscsDoNotOverlapWhenWalkingIntoSomeoneOrGrowing) {
-    SetMesh(FlatGrid(8, 2, 5.0f));
-    // Priority 50: path following only, so no avoidance steers the walker round the one standing.
-    Core::SceneObject* centre = AddObject("centre", OrloMathLib::Vec3d(20.0, 0.0, 5.0));
-    crowd->AddPriorityArea(centre, 100.0f, 50);
-    NPC* walker = AddNPC(Vec3(10.0f, 0.0f, 5.0f));
-    NPC* standing = AddNPC(Vec3(20.0f, 0.0f, 5.0f));
-    // Two more standing closer than their largest discs allow.
-    NPC* left = AddNPC(Vec3(30.0f, 0.0f, 8.0f));
-    NPC* right = AddNPC(Vec3(30.6f, 0.0f, 8.0f));
-    SendTo(walker, {Vec3(38.0f, 0.0f, 5.0f)});
-    for (NPC* still : {standing, left, right}) {
+TEST_F(NPCTest, StepsStopAtTouchingDistanceAndDiscsGrowOnlyIntoFreeRoom) {
+    SetMesh(FlatGrid(4, 4, 10.0f));
+    // Radii 0.25: 0.1 m short of touching, and a step of 0.125 m straight at the other.
+    ProbeNPC* probe = AddProbe(Vec3(20.0f, 0.0f, 20.0f));
+    NPC* ahead = AddNPC(Vec3(20.6f, 0.0f, 20.0f));
+    const auto distance = [&] { return (probe->GetPosition() - ahead->GetPosition()).HorizontalLength(); };
+    probe->GetAvoidance()->GatherNeighbours(1.5f);
+    probe->Set(Vec3(1.0f, 0.0f, 0.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(30.0f, 0.0f, 20.0f));
+    probe->MoveOnce(0.1f);
+    EXPECT_NEAR(distance(), 0.5f, 1e-4f);
+    // Held up by someone standing: it steps aside instead of into them.
+    probe->PreUpdate(0.1f);
+    probe->GetAvoidance()->GatherNeighbours(1.5f);
+    probe->Set(Vec3(1.0f, 0.0f, 0.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(30.0f, 0.0f, 20.0f));
+    probe->MoveOnce(0.1f);
+    EXPECT_GE(distance(), probe->GetRadius() + ahead->GetRadius() - 1e-4f);
+    EXPECT_GT(std::fabs(probe->GetPosition().z - 20.0f), 0.01f);
+
+    // Two standing 0.6 m apart: their discs grow until they touch, and no further.
+    NPC* left = AddNPC(Vec3(10.0f, 0.0f, 10.0f));
+    NPC* right = AddNPC(Vec3(10.6f, 0.0f, 10.0f));
+    for (NPC* still : {left, right}) {
         SendTo(still, {still->GetPosition()});
     }
-    float deepest = 0.0f;
-    for (int frame = 0; frame < 400; ++frame) {
-        Step(1);
-        for (const auto& [a, b] : {std::pair{walker, standing}, std::pair{left, right}}) {
-            deepest = std::max(deepest, a->GetRadius() + b->GetRadius() -
-                                            (a->GetPosition() - b->GetPosition()).HorizontalLength());
-        }
-    }
-    EXPECT_LT(deepest, 1e-3f);
-    // Held up, the walker stepped aside and went round.
-    EXPECT_GT(walker->GetPosition().x, 30.0f);
+    Step(300);
     EXPECT_NEAR(left->GetRadius() + right->GetRadius(), 0.6f, 1e-3f);
 }
 

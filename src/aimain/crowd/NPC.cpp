@@ -423,16 +423,15 @@ float NPC::RoomToGrow() {
     return room;
 }
 
-const std::vector<NPC*>& NPC::ContactNeighbours() {
+const std::vector<NPC*>& NPC::ContactNeighbours() const {
     static const std::vector<NPC*> kNone;
     const AIMainCrowd* crowd = GetCrowdMain();
-    if (_avoidance == nullptr || crowd == nullptr || crowd->GetAgentsCount() <= 1) {
+    // Only with the avoidance on: it has gathered this frame's neighbours, and it steers round the
+    // people the step would stop at. At reduced detail (path following only) people walk through
+    // each other as before: stopping them without steering jams every narrow place.
+    if (_avoidance == nullptr || crowd == nullptr || crowd->GetAgentsCount() <= 1 ||
+        (_updateMask & kAvoid) == 0) {
         return kNone;
-    }
-    // With avoidance on, this frame's neighbours are already gathered; without it (reduced detail)
-    // people still must not walk through each other.
-    if ((_updateMask & kAvoid) == 0) {
-        _avoidance->GatherNeighbours(_radius * _avoidance->GetNeighbourFactor());
     }
     return _avoidance->GetNeighbours();
 }

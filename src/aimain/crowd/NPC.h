@@ -162,8 +162,8 @@ protected:
     OrloMathLib::Vec3 BoundStep(const OrloMathLib::Vec3& step, float dt, bool atLeastMinSpeed = true) const;
     /// The largest radius that overlaps no neighbour's disc (at most the maximum radius).
     float RoomToGrow();
-    /// The NPCs near enough to touch this frame (gathered now when the avoidance did not run).
-    const std::vector<NPC*>& ContactNeighbours();
+    /// The NPCs the step keeps clear of: this frame's neighbours when the avoidance runs, else none.
+    const std::vector<NPC*>& ContactNeighbours() const;
     /// The step (from the previous position) without its approach to anyone it would overlap: up to
     /// touching distance, then sliding along the other's disc.
     /// Held up by someone walking the other way, the later of the two gives way (stands for a moment),
