@@ -130,7 +130,7 @@ bool CrowdAvoidance::FindThreat(const Vec3& desired, float lookAhead) {
             if (c <= 0.0f) {
                 // Coming toward us or crossing: when it already chose to pass us, agree with it.
                 if (theirs != nullptr && theirs->GetThreat() == _npc && theirs->GetSide() != 0) {
-                    _side = theirs->GetSide();
+                    _side = static_cast<std::int8_t>(theirs->GetSide());
                 }
             } else if (_side == 1 && dj.Dot(offset) > 0.0f) {
                 _side = -1;
@@ -151,7 +151,7 @@ bool CrowdAvoidance::FindThreat(const Vec3& desired, float lookAhead) {
             if (other == _previousThreat && _previousSide != 0) {
                 _side = _previousSide;
             } else if (wallOnSide) {
-                _side = -_side;
+                _side = static_cast<std::int8_t>(-_side);
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Steers an NPC past the most threatening neighbour ahead of it.
 
+#include <cstdint>
 #include <vector>
 
 #include "OrloMathLib/OrloMathLib.h"
@@ -45,9 +46,10 @@ private:
     AIMainCrowd* _aiMain;  // not owned
     NPC* _npc;             // the owner
     NPC* _threat = nullptr;
-    int _side = 0;
     NPC* _previousThreat = nullptr;
-    int _previousSide = 0;
+    // Sides are +1, −1 or 0: a byte each keeps the avoidance of every NPC eight bytes smaller.
+    std::int8_t _side = 0;
+    std::int8_t _previousSide = 0;
     float _neighbourFactor;
     std::vector<NPC*> _neighbours;
 };

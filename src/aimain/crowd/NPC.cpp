@@ -545,6 +545,11 @@ void NPC::Move(float dt) {
     NPCPathFollower* follower = GetNPCPathFollower();
     _currentPolygon = follower->GetCurrentPolygon();
     _groundPolygon = follower->GetGroundPolygon();
+    // A step turned aside for someone in the way that leaves the mesh is not taken: the NPC waits
+    // where it is (counting it as off the mesh would reset people queueing at a door).
+    if (heldBack && !follower->PlaceOnMesh(_position)) {
+        _position = _previousPosition;
+    }
     if (!follower->PlaceOnMesh(_position)) {
         if (++_offMeshFrames >= kMaxOffMeshFrames) {
             Reset();

@@ -211,6 +211,9 @@ protected:
     OrloMathLib::Vec3 _previousHeading;
     Core::NavRegion* _currentRegion = nullptr;
     bool _initialized = false;
+    /// The path follower's block has joined the stored-state serializer (beside the other flag: no
+    /// padding of its own).
+    bool _followerStored = false;
     int _offMeshFrames = 0;
     int _stuckFrames = 0;
     int _storedInt = 0;
@@ -226,5 +229,4 @@ private:
     CoreFramework::Serializer& StateSerializer();
 
     std::unique_ptr<CoreFramework::Serializer> _stateSerializer;
-    bool _followerStored = false;
 };

@@ -120,8 +120,9 @@ private:
     float _waitMin = 300.0f;
     float _waitMax = 500.0f;
     float _waitDuration = 0.0f;
-    bool _waiting = false;
     std::int64_t _waitStart = 0;
+    // The flags together: each alone between wider members would take eight bytes.
+    bool _waiting = false;
     bool _replan = true;
     bool _finished = false;
 };
