@@ -52,7 +52,9 @@ PathFollower::PathFollower(Core::NavMesh* mesh, float searchTime_, bool enhanceP
       enhancePath(enhancePath_),
       searchTime(searchTime_),
       navMesh(mesh),
-      path(std::make_unique<Core::Path>()) {
+      path(std::make_unique<Core::Path>()) {}
+
+void PathFollower::OnSerializerCreated() {
     RegisterSerializedState();
 }
 

@@ -90,6 +90,7 @@ public:
     virtual float GetPathHeight() const { return -1.0f; }
     /// Depth handed to searches and polygon look-ups: minus the draught; 0 means no limit.
     virtual float GetPathDepth() const { return 0.0f; }
+    /// Registers the stored values with the serializer (when it is first used).
     virtual void RegisterSerializedState();
 
     /// Runs the handler of the current state (once per full update of the agent).
@@ -128,6 +129,7 @@ public:
     unsigned GetRegionIndex() const { return regionIndex; }
 
 protected:
+    void OnSerializerCreated() override;
     /// Empties the corridor and everything derived from it.
     void ClearCorridor();
     /// What every search does with a result other than "OK": a failure sets the state (`stateOnInvalidStart`

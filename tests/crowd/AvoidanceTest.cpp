@@ -52,24 +52,32 @@ TEST_F(AvoidanceTest, AStandingNeighbourByAWallIsPassedOnTheOtherSide) {
     SetMesh(FlatGrid(4, 4, 10.0f));
     // Walking west, slanting toward the south wall (z = 0), which is on the left.
     const Vec3 d = Vec3(-1.0f, 0.0f, -0.3f).Normalized();
-    NPC* npc = AddNPC(Vec3(20.0f, 0.0f, 0.3f));
-    // A little right of the line, so the right ray decides: pass on the left.
-    NPC* standing = AddNPC(npc->GetPosition() + d + Vec3(d.z, 0.0f, -d.x) * 0.05f);
-    Stand(standing);
-    Walk(npc);
-    Vec3 out;
-    ASSERT_TRUE(npc->GetAvoidance()->AdjustDirection(d, out));
-    EXPECT_EQ(npc->GetAvoidance()->GetSide(), 1);  // dead ahead: passes on the left
-    Vec3 felt = d;
-    bool left = false;
-    bool right = false;
-    npc->GetWallSensor()->MarkDirty();
-    ASSERT_TRUE(npc->GetWallSensor()->SteerAwayFromWalls(felt, left, right));
-    ASSERT_TRUE(left);
-    ASSERT_LT(npc->GetWallSensor()->GetLeftWallDistance(), 4.0f * npc->GetRadiusSquared());
-    npc->SetMotionFlags(NPC::kWalking | NPC::kWallLeft | (right ? NPC::kWallRight : 0u));
-    ASSERT_TRUE(npc->GetAvoidance()->AdjustDirection(d, out));
-    EXPECT_EQ(npc->GetAvoidance()->GetSide(), -1);
+    for (const bool wallFelt : {false, true}) {
+        NPC* npc = AddNPC(Vec3(20.0f, 0.0f, 0.3f));
+        // A little right of the line, so the right ray decides: pass on the left (side 1).
+        NPC* standing = AddNPC(npc->GetPosition() + d + Vec3(d.z, 0.0f, -d.x) * 0.05f);
+        Stand(standing);
+        Walk(npc);
+        if (wallFelt) {
+            Vec3 felt = d;
+            bool left = false;
+            bool right = false;
+            npc->GetWallSensor()->MarkDirty();
+            ASSERT_TRUE(npc->GetWallSensor()->SteerAwayFromWalls(felt, left, right));
+            ASSERT_TRUE(left);
+            ASSERT_LT(npc->GetWallSensor()->GetLeftWallDistance(), 4.0f * npc->GetRadiusSquared());
+            npc->SetMotionFlags(NPC::kWalking | NPC::kWallLeft | (right ? NPC::kWallRight : 0u));
+        }
+        Vec3 out;
+        ASSERT_TRUE(npc->GetAvoidance()->AdjustDirection(d, out));
+        EXPECT_EQ(npc->GetAvoidance()->GetSide(), wallFelt ? -1 : 1);
+        // The side holds while the same person stays the threat, whatever the walls felt meanwhile.
+        npc->SetMotionFlags(NPC::kWalking | (wallFelt ? 0u : NPC::kWallLeft));
+        ASSERT_TRUE(npc->GetAvoidance()->AdjustDirection(d, out));
+        EXPECT_EQ(npc->GetAvoidance()->GetSide(), wallFelt ? -1 : 1);
+        crowd->RemoveAgent(npc);
+        crowd->RemoveAgent(standing);
+    }
 }
 
 TEST_F(AvoidanceTest, SameWayWalkersCountOnlyNearerInDenseCrowds) {
@@ -95,6 +103,21 @@ TEST_F(AvoidanceTest, SameWayWalkersCountOnlyNearerInDenseCrowds) {
         ASSERT_EQ(npc->GetAvoidance()->GetNeighbours().size(), 10u);
         EXPECT_EQ(npc->GetAvoidance()->GetThreat() == ahead, c.threat) << c.distance;
     }
+}
+
+TEST_F(AvoidanceTest, NeighboursAreFoundAcrossGridCellsAndAfterATeleport) {
+    SetMesh(FlatGrid(4, 4, 10.0f));
+    // Range 6 × 0.25 m, so the square reaches 2.25 m; the grid's cells are 4 m from x = 0.
+    NPC* npc = AddNPC(Vec3(12.0f, 0.0f, 20.0f));
+    AddNPC(Vec3(10.5f, 0.0f, 20.0f));  // the cell to the west
+    AddNPC(Vec3(14.0f, 0.0f, 21.5f));  // the cell to the east, on its border
+    NPC* far = AddNPC(Vec3(14.5f, 0.0f, 20.0f));
+    Vec3 out;
+    npc->GetAvoidance()->AdjustDirection(Vec3(1.0f, 0.0f, 0.0f), out);
+    EXPECT_EQ(npc->GetAvoidance()->GetNeighbours().size(), 3u);  // itself and two others
+    far->Teleport(Vec3(13.0f, 0.0f, 20.0f));
+    npc->GetAvoidance()->AdjustDirection(Vec3(1.0f, 0.0f, 0.0f), out);
+    EXPECT_EQ(npc->GetAvoidance()->GetNeighbours().size(), 4u);
 }
 
 TEST_F(AvoidanceTest, VelocityAgentsKeepObstaclesAtEqualDistances) {

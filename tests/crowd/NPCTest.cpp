@@ -150,6 +150,54 @@ TEST_F(NPCTest, TwoPeopleWalkingAtEachOtherPassWithoutTouching) {
     EXPECT_GT(run.closest, a->GetMinRadius() + b->GetMinRadius());
 }
 
+TEST_F(NPCTest, StepsStopAtTouchingDistanceAndDiscsGrowOnlyIntoFreeRoom) {
+    SetMesh(FlatGrid(4, 4, 10.0f));
+    // Radii 0.25: 0.1 m short of touching, and a step of 0.125 m straight at the other.
+    ProbeNPC* probe = AddProbe(Vec3(20.0f, 0.0f, 20.0f));
+    NPC* ahead = AddNPC(Vec3(20.6f, 0.0f, 20.0f));
+    const auto distance = [&] { return (probe->GetPosition() - ahead->GetPosition()).HorizontalLength(); };
+    probe->GetAvoidance()->GatherNeighbours(1.5f);
+    probe->Set(Vec3(1.0f, 0.0f, 0.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(30.0f, 0.0f, 20.0f));
+    probe->MoveOnce(0.1f);
+    EXPECT_NEAR(distance(), 0.5f, 1e-4f);
+    // Held up by someone standing: it steps aside instead of into them.
+    probe->PreUpdate(0.1f);
+    probe->GetAvoidance()->GatherNeighbours(1.5f);
+    probe->Set(Vec3(1.0f, 0.0f, 0.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(30.0f, 0.0f, 20.0f));
+    probe->MoveOnce(0.1f);
+    EXPECT_GE(distance(), probe->GetRadius() + ahead->GetRadius() - 1e-4f);
+    EXPECT_GT(std::fabs(probe->GetPosition().z - 20.0f), 0.01f);
+
+    // Two standing 0.6 m apart: their discs grow until they touch, and no further.
+    NPC* left = AddNPC(Vec3(10.0f, 0.0f, 10.0f));
+    NPC* right = AddNPC(Vec3(10.6f, 0.0f, 10.0f));
+    for (NPC* still : {left, right}) {
+        SendTo(still, {still->GetPosition()});
+    }
+    Step(300);
+    EXPECT_NEAR(left->GetRadius() + right->GetRadius(), 0.6f, 1e-3f);
+}
+
+TEST_F(NPCTest, AWallBeyondTheSharedWallListsIsStillFelt) {
+    // A strip 20 m long; the NPC faces its east end 8 m away.
+    SetMesh(FlatGrid(10, 2, 2.0f));
+    struct Case {
+        float lookAhead;
+        bool felt;
+    };
+    for (const Case& c : {Case{3.5f, false}, Case{9.0f, true}}) {
+        NPC* npc = AddNPC(Vec3(12.0f, 0.0f, 2.0f));
+        NPCParameters parameters;
+        parameters.wallLookAhead = c.lookAhead;
+        npc->SetParameters(parameters);
+        Vec3 direction(1.0f, 0.0f, 0.0f);
+        bool left = false;
+        bool right = false;
+        npc->GetWallSensor()->MarkDirty();
+        EXPECT_EQ(npc->GetWallSensor()->SteerAwayFromWalls(direction, left, right), c.felt) << c.lookAhead;
+    }
+}
+
 TEST_F(NPCTest, OppositeWallPushesLeaveTheDirectionFinite) {
     // A dead end straight ahead: both feelers hit the same wall at the same distance.
     SetMesh(FlatGrid(2, 2, 10.0f));

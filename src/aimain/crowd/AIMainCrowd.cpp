@@ -33,6 +33,7 @@ void AIMainCrowd::ClearMeshData() {
     _staticObstacles.clear();
     _motionFieldGrid.reset();
     _regions.clear();
+    _polygonWalls.Build(nullptr);
 }
 
 AIAgentBase* AIMainCrowd::CreateAgent(Core::I3DObject* object, const int* typeData) {
@@ -68,6 +69,7 @@ void AIMainCrowd::OnRemoveAgent(AIAgentBase* agent) {
             other->GetAvoidance()->Forget(npc);
         }
     }
+    InvalidateNeighbourGrid();
 }
 
 void AIMainCrowd::DestroyAgent(AIAgentBase* agent) {
@@ -81,9 +83,12 @@ void AIMainCrowd::OnNavMeshSet() {
     }
     ClearMeshData();
     ++_regionGeneration;
+    InvalidateNeighbourGrid();
     if (_navMesh == nullptr) {
         return;
     }
+    _neighbourGrid.Layout(_navMesh->GetBMin(), _navMesh->GetBMax());
+    _polygonWalls.Build(_navMesh);
     for (Core::NavRegion* region : _navMesh->GetRegions()) {
         auto record = std::make_unique<CrowdRegion>();
         record->region = region;
@@ -127,7 +132,13 @@ bool AIMainCrowd::Update(float dt) {
     }
     PreUpdateTime = stage.ElapsedMs();
     stage.Restart();
+    InvalidateNeighbourGrid();
     for (std::size_t i = 0; i < _agents.size(); ++i) {
+        // An NPC's parts lie apart in memory: ask for the next ones' early, so their fetches overlap
+        // this NPC's work instead of stalling each in turn.
+        if (i + kPrefetchAhead < _agents.size()) {
+            _agents[i + kPrefetchAhead]->PrefetchUpdateData();
+        }
         if (_agents[i]->IsActive()) {
             _agents[i]->Update(dt);
         }
@@ -155,6 +166,14 @@ void AIMainCrowd::MoveNPCToRegion(NPC* npc, Core::NavRegion* newRegion, Core::Na
     if (CrowdRegion* next = FindCrowdRegion(newRegion)) {
         next->npcs.push_back(npc);
     }
+}
+
+const NeighbourGrid& AIMainCrowd::GetNeighbourGrid() {
+    if (_neighbourGridStale) {
+        _neighbourGrid.Rebuild(_agents);
+        _neighbourGridStale = false;
+    }
+    return _neighbourGrid;
 }
 
 CrowdRegion* AIMainCrowd::FindCrowdRegion(const Core::NavRegion* region) const {

@@ -8,6 +8,8 @@
 
 #include "aimain/AIMain.h"
 #include "aimain/crowd/NPC.h"
+#include "aimain/crowd/NeighbourGrid.h"
+#include "aimain/crowd/PolygonWalls.h"
 
 namespace Core {
 class NavRegion;
@@ -30,6 +32,8 @@ class AIMainCrowd : public AIMain<NPC> {
 public:
     static constexpr float kGridCellSize = 6.0f;
     static constexpr float kStaticObstacleSize = 2.0f;
+    /// How many NPCs ahead of the one updating the frame's loop asks for the data of.
+    static constexpr std::size_t kPrefetchAhead = 4;
 
     AIMainCrowd();
     /// Agents first (velocity agents leave their grid cells), then the grid's obstacles, then the grid.
@@ -59,6 +63,14 @@ public:
     /// Shows the report lines on the engine's debug message line.
     void ShowReport() const;
 
+    /// Positions of the NPCs on the mesh by grid cell, brought up to date first when they changed.
+    const NeighbourGrid& GetNeighbourGrid();
+    /// Positions changed outside the frame's moves (a new NPC, a teleport, a removal): the neighbour
+    /// grid is rebuilt at its next use.
+    void InvalidateNeighbourGrid() { _neighbourGridStale = true; }
+
+    /// The walls near each polygon of the mesh, shared by the NPCs' wall sensors.
+    const PolygonWalls& GetPolygonWalls() const { return _polygonWalls; }
     /// Changes whenever the region records are rebuilt (a new mesh).
     unsigned GetRegionGeneration() const { return _regionGeneration; }
     MotionFieldGrid* GetMotionFieldGrid() const { return _motionFieldGrid.get(); }
@@ -91,4 +103,9 @@ private:
     unsigned _regionGeneration = 0;
     std::unique_ptr<MotionFieldGrid> _motionFieldGrid;
     std::vector<std::unique_ptr<StaticObstacle>> _staticObstacles;
+    /// Rebuilt once a frame (and after out-of-frame moves); NPCs moving during the frame keep the cell
+    /// of the frame's start, which is at most one step away.
+    NeighbourGrid _neighbourGrid;
+    PolygonWalls _polygonWalls;
+    bool _neighbourGridStale = true;
 };

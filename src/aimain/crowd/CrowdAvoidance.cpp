@@ -4,9 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Core/NavEdge.h"
-#include "Core/NavMesh.h"
-#include "Core/NavPolygon.h"
 #include "aimain/crowd/AIMainCrowd.h"
 #include "aimain/crowd/CrowdGeometry.h"
 #include "aimain/crowd/NPC.h"
@@ -71,46 +68,15 @@ bool CrowdAvoidance::AdjustDirection(const Vec3& desired, Vec3& out) {
 
 void CrowdAvoidance::GatherNeighbours(float range) {
     _neighbours.clear();
-    const NPCPathFollower* follower = _npc->GetNPCPathFollower();
-    Core::NavPolygon* polygon = follower != nullptr ? follower->GetCurrentPolygon() : nullptr;
-    if (polygon == nullptr || polygon->GetRegion() == nullptr) {
+    if (_npc->GetCurrentRegion() == nullptr) {
         return;
     }
     const Vec3& position = _npc->GetPosition();
-    CrowdRegion* home = _aiMain->FindCrowdRegion(polygon->GetRegion());
-    if (home == nullptr) {
-        return;
-    }
-    const bool reusable =
-        !_reached.empty() && _reached.front() == home &&
-        _reachedGeneration == _aiMain->GetRegionGeneration() &&
-        _reachedRange >= range + kRegionReuseDistance &&
-        (position - _reachedFrom).HorizontalLengthSq() < kRegionReuseDistance * kRegionReuseDistance;
-    if (!reusable) {
-        _reached.assign(1, home);
-        const float reach = range + kRegionReuseDistance;
-        for (const Core::NavEdge* edge : home->region->GetEntranceEdges()) {
-            if (!CrowdGeometry::EdgeWithin(position, *edge, reach)) {
-                continue;
-            }
-            CrowdRegion* other = _aiMain->FindCrowdRegion(edge->GetOtherNavRegion(home->region));
-            if (other != nullptr && std::find(_reached.begin(), _reached.end(), other) == _reached.end()) {
-                _reached.push_back(other);
-            }
-        }
-        _reachedFrom = position;
-        _reachedRange = reach;
-        _reachedGeneration = _aiMain->GetRegionGeneration();
-    }
-    const float square = 1.5f * range;
-    for (const CrowdRegion* record : _reached) {
-        for (NPC* npc : record->npcs) {
-            const Vec3& p = npc->GetPosition();
-            if (std::fabs(p.x - position.x) < square && std::fabs(p.z - position.z) < square) {
-                _neighbours.push_back(npc);
-            }
-        }
-    }
+    // Every NPC on the mesh within the square, whichever region it stands in: the grid holds
+    // positions contiguously, so the few cells around are read without touching other NPCs.
+    _aiMain->GetNeighbourGrid().ForEachInSquare(
+        position.x, position.z, 1.5f * range,
+        [this](const NeighbourGrid::Entry& entry) { _neighbours.push_back(entry.npc); });
 }
 
 bool CrowdAvoidance::FindThreat(const Vec3& desired, float lookAhead) {
@@ -164,7 +130,7 @@ bool CrowdAvoidance::FindThreat(const Vec3& desired, float lookAhead) {
             if (c <= 0.0f) {
                 // Coming toward us or crossing: when it already chose to pass us, agree with it.
                 if (theirs != nullptr && theirs->GetThreat() == _npc && theirs->GetSide() != 0) {
-                    _side = theirs->GetSide();
+                    _side = static_cast<std::int8_t>(theirs->GetSide());
                 }
             } else if (_side == 1 && dj.Dot(offset) > 0.0f) {
                 _side = -1;
@@ -179,10 +145,13 @@ bool CrowdAvoidance::FindThreat(const Vec3& desired, float lookAhead) {
                 walls != nullptr &&
                 ((_side == 1 && (flags & NPC::kWallLeft) != 0 && walls->GetLeftWallDistance() < near) ||
                  (_side == -1 && (flags & NPC::kWallRight) != 0 && walls->GetRightWallDistance() < near));
-            if (wallOnSide) {
-                _side = -_side;
-            } else if (other == _previousThreat) {
+            // The side taken against the same standing person stays: the walls felt change with the
+            // direction, and flipping with them walks the NPC to and fro in front of the person. A wall
+            // decides when the person first becomes the threat.
+            if (other == _previousThreat && _previousSide != 0) {
                 _side = _previousSide;
+            } else if (wallOnSide) {
+                _side = static_cast<std::int8_t>(-_side);
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Steers an NPC past the most threatening neighbour ahead of it.
 
+#include <cstdint>
 #include <vector>
 
 #include "OrloMathLib/OrloMathLib.h"
@@ -9,15 +10,11 @@ class AIMainCrowd;
 class NPC;
 struct CrowdRegion;
 
-/// One NPC's avoidance of other NPCs: gathers the neighbours in reach through the crowd's region
-/// records, finds the nearest one two side rays run into, and picks a side to pass it on that both
-/// NPCs agree on.
+/// One NPC's avoidance of other NPCs: gathers the neighbours in reach from the crowd's neighbour grid, finds
+/// the nearest one two side rays run into, and picks a side to pass it on that both NPCs agree on.
 class CrowdAvoidance {
 public:
     static constexpr float kDefaultNeighbourFactor = 6.0f;
-    /// The regions in reach are found for a range this much wider and kept until the NPC has moved
-    /// this far, left its region or the crowd rebuilt its region records.
-    static constexpr float kRegionReuseDistance = 1.0f;
 
     CrowdAvoidance(AIMainCrowd* aiMain, NPC* npc, float neighbourFactor = kDefaultNeighbourFactor)
         : _aiMain(aiMain), _npc(npc), _neighbourFactor(neighbourFactor) {}
@@ -25,8 +22,8 @@ public:
     /// The direction to walk instead of `desired`: true with a unit `out` when a threat made it turn,
     /// false with out = desired otherwise.
     bool AdjustDirection(const OrloMathLib::Vec3& desired, OrloMathLib::Vec3& out);
-    /// The neighbours within `range` (a square of 1.5 × range, seen from above) in the regions the
-    /// range reaches; may include the owner.
+    /// The NPCs on the mesh within the square of half-side 1.5 × `range` around the NPC (seen from
+    /// above), from the crowd's neighbour grid; may include the owner.
     void GatherNeighbours(float range);
     /// Looks `lookAhead` along the desired direction for the nearest neighbour to pass; sets the
     /// threat and its side. True when there is one.
@@ -49,13 +46,10 @@ private:
     AIMainCrowd* _aiMain;  // not owned
     NPC* _npc;             // the owner
     NPC* _threat = nullptr;
-    int _side = 0;
     NPC* _previousThreat = nullptr;
-    int _previousSide = 0;
+    // Sides are +1, −1 or 0: a byte each keeps the avoidance of every NPC eight bytes smaller.
+    std::int8_t _side = 0;
+    std::int8_t _previousSide = 0;
     float _neighbourFactor;
     std::vector<NPC*> _neighbours;
-    std::vector<CrowdRegion*> _reached;
-    OrloMathLib::Vec3 _reachedFrom;
-    float _reachedRange = -1.0f;
-    unsigned _reachedGeneration = 0;
 };

@@ -22,10 +22,7 @@ bool Differs(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-NPC::NPC(Core::I3DObject* object) : AIAgent<NPC>(object) {
-    _stateSerializer.SetTag("AIAgent");
-    _stateSerializer.SetWriteTag(true);
-}
+NPC::NPC(Core::I3DObject* object) : AIAgent<NPC>(object) {}
 
 NPC::~NPC() {
     _pathFollower = nullptr;
@@ -68,7 +65,6 @@ void NPC::Init() {
     Core::NavMesh* mesh = crowd != nullptr ? crowd->GetNavMesh() : nullptr;
     if (_ownedPathFollower == nullptr) {
         _ownedPathFollower = std::make_unique<NPCPathFollower>(this, mesh, -1.0f);
-        _stateSerializer.AddChild(_ownedPathFollower->GetSerializer());
     }
     _pathFollower = _ownedPathFollower.get();
     _avoidance = std::make_unique<CrowdAvoidance>(crowd, this);
@@ -81,14 +77,47 @@ void NPC::Init() {
     }
     _updateMask = 0xFFFF;
     _initialized = true;
+    if (crowd != nullptr) {
+        crowd->InvalidateNeighbourGrid();
+    }
+}
+
+CoreFramework::Serializer& NPC::StateSerializer() {
+    if (!_stateSerializer) {
+        _stateSerializer = std::make_unique<CoreFramework::Serializer>();
+        _stateSerializer->SetTag("AIAgent");
+        _stateSerializer->SetWriteTag(true);
+    }
+    // The path follower exists from Init on; its block joins at the first use after that.
+    if (!_followerStored && _ownedPathFollower != nullptr) {
+        _stateSerializer->AddChild(_ownedPathFollower->GetSerializer());
+        _followerStored = true;
+    }
+    return *_stateSerializer;
 }
 
 int NPC::Export(int serializerFlag, std::string& output, int depth) {
-    return _stateSerializer.Export(static_cast<CustomEnums::SerializerFlag>(serializerFlag), output, depth);
+    return StateSerializer().Export(static_cast<CustomEnums::SerializerFlag>(serializerFlag), output, depth);
 }
 
 int NPC::Import(int serializerFlag, std::string& input) {
-    return _stateSerializer.Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
+    return StateSerializer().Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
+}
+
+void NPC::PrefetchUpdateData() const {
+    const NPCPathFollower* follower = _ownedPathFollower.get();
+    if (follower == nullptr) {
+        return;
+    }
+    __builtin_prefetch(follower);
+    __builtin_prefetch(reinterpret_cast<const char*>(follower) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(follower) + 128);
+    __builtin_prefetch(reinterpret_cast<const char*>(follower) + 192);
+    __builtin_prefetch(follower->GetPath());
+    __builtin_prefetch(follower->GetCurrentPathNode());
+    __builtin_prefetch(follower->GetCurrentPolygon());
+    __builtin_prefetch(_avoidance.get());
+    __builtin_prefetch(_wallSensor.get());
 }
 
 void NPC::OnCrowdMeshChanging() {
@@ -214,7 +243,14 @@ void NPC::PreUpdate(float dt) {
     _position = _object->GetRawPos();
     const bool avoided = (_motionFlags & kAvoided) != 0;
     _previousHeading = avoided ? _heading : _desiredDirection;
+    const float radiusBefore = _radius;
     AdaptRadius(dt, 0.01f, avoided || (_motionFlags & (kWallLeft | kWallRight)) == (kWallLeft | kWallRight));
+    if (_radius > radiusBefore) {
+        // A growing disc stops at the nearest neighbour's: growing into someone is an overlap as real
+        // as walking into them.
+        _radius = std::max(radiusBefore, std::min(_radius, RoomToGrow()));
+        _radiusSquared = _radius * _radius;
+    }
     _wallSensor->MarkDirty();
     UpdateDetailLevel();
     if (_slopeClass == 3) {
@@ -358,17 +394,119 @@ Vec3 NPC::SmoothedDirection(float dt) const {
     return _position * h00 + _steeringTarget * h01 + m0 * h10 + m1 * h11 - _position;
 }
 
-Vec3 NPC::BoundStep(const Vec3& step, float dt) const {
+Vec3 NPC::BoundStep(const Vec3& step, float dt, bool atLeastMinSpeed) const {
     const float lengthSq = step.LengthSq();
     const float fast = _speed * dt;
     const float slow = _minSpeed * dt;
     if (lengthSq > fast * fast) {
         return step.Normalized() * fast;
     }
-    if (lengthSq < slow * slow) {
+    if (atLeastMinSpeed && lengthSq < slow * slow) {
         return step.Normalized() * slow;
     }
     return step;
+}
+
+float NPC::RoomToGrow() {
+    AIMainCrowd* crowd = GetCrowdMain();
+    if (crowd == nullptr || _currentRegion == nullptr || crowd->GetAgentsCount() <= 1) {
+        return _maxRadius;
+    }
+    float room = _maxRadius;
+    crowd->GetNeighbourGrid().ForEachInSquare(
+        _position.x, _position.z, 2.0f * _maxRadius + 0.5f, [this, &room](const NeighbourGrid::Entry& entry) {
+            const NPC* other = entry.npc;
+            if (other != this) {
+                room = std::min(room, (other->_position - _position).HorizontalLength() - other->_radius);
+            }
+        });
+    return room;
+}
+
+const std::vector<NPC*>& NPC::ContactNeighbours() const {
+    static const std::vector<NPC*> kNone;
+    const AIMainCrowd* crowd = GetCrowdMain();
+    // Only with the avoidance on: it has gathered this frame's neighbours, and it steers round the
+    // people the step would stop at. At reduced detail (path following only) people walk through
+    // each other as before: stopping them without steering jams every narrow place.
+    if (_avoidance == nullptr || crowd == nullptr || crowd->GetAgentsCount() <= 1 ||
+        (_updateMask & kAvoid) == 0) {
+        return kNone;
+    }
+    return _avoidance->GetNeighbours();
+}
+
+Vec3 NPC::KeepClearOfNeighbours(const Vec3& step, float dt) {
+    if (_givingWayFor > 0.0f) {
+        _givingWayFor -= dt;
+        return Vec3();
+    }
+    const Vec3 flat(step.x, 0.0f, step.z);
+    const std::vector<NPC*>& neighbours = ContactNeighbours();
+    const NPC* blocker = nullptr;
+    Vec3 kept = TakeOutApproaches(flat, neighbours, &blocker);
+    if (blocker == nullptr || kept.LengthSq() >= 0.09f * flat.LengthSq()) {
+        return Vec3(kept.x, step.y, kept.z);
+    }
+    // Held up nearly to a stop by someone walking the other way: of two people in each other's way
+    // one waits while the other steps round; the one added to the crowd later gives way. Otherwise
+    // step aside to the right of the way to the target, round the one standing.
+    if (blocker->IsWalking() && blocker->_npcIndex < _npcIndex) {
+        _givingWayFor = kGiveWaySeconds;
+        return Vec3();
+    }
+    const Vec3 way =
+        Vec3(_steeringTarget.x - _previousPosition.x, 0.0f, _steeringTarget.z - _previousPosition.z)
+            .Normalized();
+    const Vec3 aside = Vec3(way.z, 0.0f, -way.x) * (0.5f * flat.Length());
+    const Vec3 right = TakeOutApproaches(kept + aside, neighbours, nullptr);
+    // The left only when the right is mostly taken (by a wall's neighbour, say).
+    const Vec3 left = TakeOutApproaches(kept - aside, neighbours, nullptr);
+    kept = right.LengthSq() >= 0.25f * left.LengthSq() ? right : left;
+    return Vec3(kept.x, step.y, kept.z);
+}
+
+Vec3 NPC::TakeOutApproaches(const Vec3& step, const std::vector<NPC*>& neighbours,
+                            const NPC** blocker) const {
+    Vec3 kept = step;
+    float mostTakenOut = 0.0f;
+    // Two rounds: taking out the approach to one neighbour may turn the step toward another.
+    for (int round = 0; round < 2; ++round) {
+        bool changed = false;
+        for (const NPC* other : neighbours) {
+            if (other == this || other->GetCurrentRegion() == nullptr) {
+                continue;
+            }
+            const float toX = other->_position.x - _previousPosition.x;
+            const float toZ = other->_position.z - _previousPosition.z;
+            const float contact = _radius + other->_radius;
+            const float afterX = toX - kept.x;
+            const float afterZ = toZ - kept.z;
+            if (afterX * afterX + afterZ * afterZ >= contact * contact) {
+                continue;
+            }
+            const float distance = std::sqrt(toX * toX + toZ * toZ);
+            if (distance < 1e-6f) {
+                continue;
+            }
+            const Vec3 toward(toX / distance, 0.0f, toZ / distance);
+            const float approach = kept.Dot(toward);
+            // Up to the touching distance, and no nearer: slide along the other's disc instead.
+            const float allowed = std::max(0.0f, distance - contact);
+            if (approach > allowed) {
+                kept -= toward * (approach - allowed);
+                changed = true;
+                if (blocker != nullptr && approach - allowed > mostTakenOut) {
+                    mostTakenOut = approach - allowed;
+                    *blocker = other;
+                }
+            }
+        }
+        if (!changed) {
+            break;
+        }
+    }
+    return kept;
 }
 
 void NPC::WritePosition() {
@@ -397,12 +535,21 @@ void NPC::Move(float dt) {
     if (avoided && (_updateMask & kSmooth) != 0) {
         _heading = SmoothedDirection(dt).Normalized();
     }
-    Vec3 step = v * dt;
-    _desiredDirection = step;
+    // No longer than the step bound allows: shortened only afterwards, a step that ends clear of
+    // someone may stop inside them.
+    const Vec3 wanted = BoundStep(v * dt, dt, false);
+    Vec3 step = KeepClearOfNeighbours(wanted, dt);
+    const bool heldBack = !(step == wanted);
+    _desiredDirection = wanted;
     _position += step;
     NPCPathFollower* follower = GetNPCPathFollower();
     _currentPolygon = follower->GetCurrentPolygon();
     _groundPolygon = follower->GetGroundPolygon();
+    // A step turned aside for someone in the way that leaves the mesh is not taken: the NPC waits
+    // where it is (counting it as off the mesh would reset people queueing at a door).
+    if (heldBack && !follower->PlaceOnMesh(_position)) {
+        _position = _previousPosition;
+    }
     if (!follower->PlaceOnMesh(_position)) {
         if (++_offMeshFrames >= kMaxOffMeshFrames) {
             Reset();
@@ -412,7 +559,9 @@ void NPC::Move(float dt) {
     if (Core::NavMesh* mesh = follower->GetNavMesh()) {
         mesh->ClampToTriangle(_position, follower->GetCurrentPolygon());
     }
-    step = BoundStep(_position - _previousPosition, dt);
+    // A step held back by someone in the way stays short: the least speed must not walk into them.
+    step = heldBack ? BoundStep(_position - _previousPosition, dt, false)
+                    : BoundStep(_position - _previousPosition, dt);
     _position = _previousPosition + step;
     if ((_updateMask & kSenseWalls) != 0) {
         Vec3 closest;
@@ -423,7 +572,7 @@ void NPC::Move(float dt) {
             if (slide.LengthSq() == 0.0f) {
                 slide = push;
             }
-            _position = _previousPosition + slide * (0.5f * _walkSpeed * dt);
+            _position = _previousPosition + KeepClearOfNeighbours(slide * (0.5f * _walkSpeed * dt), 0.0f);
         }
     }
     WritePosition();
@@ -478,6 +627,9 @@ void NPC::Teleport(const Vec3& position) {
     _currentPolygon = nullptr;
     _motionFlags = kStanding;
     _previousPosition = _position;
+    if (AIMainCrowd* crowd = GetCrowdMain()) {
+        crowd->InvalidateNeighbourGrid();
+    }
 }
 
 void NPC::FaceAlong(const Vec3& position, const Vec3& direction) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "aimain/AIAgent.h"
 #include "aimain/EventThrower.h"
@@ -61,6 +62,8 @@ public:
     /// Moves off the mesh (or frames without progress) before the NPC is reset (or re-plans).
     static constexpr int kMaxOffMeshFrames = 25;
     static constexpr int kMaxStuckFrames = 25;
+    /// How long an NPC stands to let someone in its way pass.
+    static constexpr float kGiveWaySeconds = 1.0f;
 
     explicit NPC(Core::I3DObject* object);
     ~NPC() override;
@@ -94,6 +97,10 @@ public:
     virtual void OnCrowdMeshChanging();
     /// The crowd main has its new mesh: the NPC finds its polygon and region on it again.
     virtual void OnCrowdMeshChanged(Core::NavMesh* mesh);
+
+    /// Asks the memory system for the data Update reads (path follower, its path and node, the polygon
+    /// under the NPC, avoidance, wall sensor) without waiting for it.
+    void PrefetchUpdateData() const;
 
     /// True when the main runs Update this frame (some update-mask bit is set).
     bool IsActive() const { return (_updateMask & 0xFFFFu) != 0; }
@@ -150,8 +157,22 @@ protected:
     void ReportRegion();
     /// Writes the position to the scene object.
     void WritePosition();
-    /// A step bounded to [minSpeed × dt, speed × dt] along its own direction.
-    OrloMathLib::Vec3 BoundStep(const OrloMathLib::Vec3& step, float dt) const;
+    /// A step bounded to [minSpeed × dt, speed × dt] along its own direction (without the lower bound
+    /// when `atLeastMinSpeed` is false).
+    OrloMathLib::Vec3 BoundStep(const OrloMathLib::Vec3& step, float dt, bool atLeastMinSpeed = true) const;
+    /// The largest radius that overlaps no neighbour's disc (at most the maximum radius).
+    float RoomToGrow();
+    /// The NPCs the step keeps clear of: this frame's neighbours when the avoidance runs, else none.
+    const std::vector<NPC*>& ContactNeighbours() const;
+    /// The step (from the previous position) without its approach to anyone it would overlap: up to
+    /// touching distance, then sliding along the other's disc.
+    /// Held up by someone walking the other way, the later of the two gives way (stands for a moment),
+    /// the other steps aside to the right. `dt` counts the giving way down.
+    OrloMathLib::Vec3 KeepClearOfNeighbours(const OrloMathLib::Vec3& step, float dt);
+    /// The horizontal step without its approach beyond touching distance to any of the neighbours;
+    /// `blocker` (when given) receives the one that took most of it.
+    OrloMathLib::Vec3 TakeOutApproaches(const OrloMathLib::Vec3& step, const std::vector<NPC*>& neighbours,
+                                        const NPC** blocker) const;
     /// Detail level and update mask from the main's priority areas.
     void UpdateDetailLevel();
     /// Yaw facing along the horizontal part of a direction; the object keeps its yaw for a vertical one.
@@ -190,14 +211,22 @@ protected:
     OrloMathLib::Vec3 _previousHeading;
     Core::NavRegion* _currentRegion = nullptr;
     bool _initialized = false;
+    /// The path follower's block has joined the stored-state serializer (beside the other flag: no
+    /// padding of its own).
+    bool _followerStored = false;
     int _offMeshFrames = 0;
     int _stuckFrames = 0;
     int _storedInt = 0;
     int _resetCount = 0;
+    /// Seconds the NPC still stands to let someone pass.
+    float _givingWayFor = 0.0f;
     std::unique_ptr<CrowdAvoidance> _avoidance;
     std::unique_ptr<WallSensor> _wallSensor;
     std::unique_ptr<NPCPathFollower> _ownedPathFollower;  // also `_pathFollower`
 
 private:
-    CoreFramework::Serializer _stateSerializer;
+    /// The stored-state serializer, made at the first export or import: most NPCs never store state.
+    CoreFramework::Serializer& StateSerializer();
+
+    std::unique_ptr<CoreFramework::Serializer> _stateSerializer;
 };

@@ -118,7 +118,10 @@ bool NPCPathFollower::PlaceOnMesh(const Vec3& position) {
         return false;
     }
     startPolygon = polygon;
-    _groundPolygon = Track(_groundPolygon != nullptr ? _groundPolygon : polygon, position, true);
+    // The ground polygon is most often the same one, which was just found to hold the position.
+    if (_groundPolygon != polygon) {
+        _groundPolygon = Track(_groundPolygon != nullptr ? _groundPolygon : polygon, position, true);
+    }
     return true;
 }
 
@@ -203,6 +206,13 @@ void NPCPathFollower::OnMoveThroughRegion() {
     // The mesh is always optimised here, so no polygon needs preparing before a plan.
     _replan = false;
     const Core::NavEdge& target = *regions[regionIndex];
+    // Entering the polygon the current node leads into is the plan going as planned: it holds, and the
+    // node counts as passed below. Only a step off the planned chain asks for a new plan.
+    if (startPolygon != nullptr && startPolygon != _plannedPolygon && _plannedPolygon != nullptr &&
+        currentNode != nullptr && currentNode->GetPolygon() == startPolygon &&
+        Core::NavMesh::ListContainsPoly(path->GetPolygons(), startPolygon)) {
+        _plannedPolygon = startPolygon;
+    }
     if (startPolygon != nullptr && startPolygon != _plannedPolygon) {
         path->SetParameters(_npc->GetPosition(), target.GetPoint(), startPolygon, target.GetPolygon(),
                             GetPathWidth(), GetPathHeight(), GetPathDepth(), searchTime);
@@ -352,7 +362,21 @@ bool NPCPathFollower::IsTargetReached() {
             return true;
         }
         // A crossing that happened before this node became the target still counts.
-        return node.GetPolygon() != nullptr && node.GetPolygon() == startPolygon;
+        if (node.GetPolygon() == nullptr) {
+            return false;
+        }
+        if (node.GetPolygon() == startPolygon) {
+            return true;
+        }
+        // So does standing beyond the edge, within its span, on the side of the polygon it leads into:
+        // an NPC that came round the edge's end never steps across it, and heading back to the edge
+        // and across it again only turns it round and round.
+        const Vec3 toCentre = node.GetPolygon()->GetCentre() - node.GetStart();
+        const Vec3 toNPC = position - node.GetStart();
+        const float centreSide = along.x * toCentre.z - along.z * toCentre.x;
+        const float npcSide = along.x * toNPC.z - along.z * toNPC.x;
+        const float t = (toNPC.x * along.x + toNPC.z * along.z) / (length * length);
+        return centreSide * npcSide > 0.0f && t >= 0.0f && t <= 1.0f;
     }
     return (node.GetPoint() - position).LengthSq() <= _npc->GetRadiusSquared();
 }
@@ -361,12 +385,43 @@ Vec3 NPCPathFollower::PointAfterCurrentNode() const {
     const std::vector<Core::NavEdge>& nodes = path->GetNodes();
     const std::size_t next = path->GetCursor() + 1;
     if (state == kMoveThroughRegion && next < nodes.size()) {
-        return nodes[next].GetPoint();
+        return ClearOfEnds(nodes[next]);
     }
     if (state == kMoveThroughRegion && regionIndex < regions.size()) {
-        return regions[regionIndex]->GetPoint();
+        return ClearOfEnds(*regions[regionIndex]);
     }
     return goalIndex < globalGoals.size() ? globalGoals[goalIndex] : _npc->GetPosition();
+}
+
+Vec3 NPCPathFollower::ClearOfEnds(const Core::NavEdge& node) const {
+    const Vec3& point = node.GetPoint();
+    if (!HasProperEdge(node)) {
+        return point;
+    }
+    const Vec3 along = node.GetEnd() - node.GetStart();
+    const float lengthSq = along.HorizontalLengthSq();
+    if (lengthSq <= 0.0f) {
+        return point;
+    }
+    // Paths are planned for the smallest disc; the NPC's own may be wider, and an end of the edge is
+    // often a wall's corner.
+    const float margin = std::min(_npc->GetRadius() / std::sqrt(lengthSq), 0.5f);
+    const float t = ((point - node.GetStart()).XZ()).Dot(along.XZ()) / lengthSq;
+    const float clamped = std::clamp(t, margin, 1.0f - margin);
+    return clamped == t ? point : node.GetStart() + along * clamped;
+}
+
+bool NPCPathFollower::CrossesNodeInside(const Vec3& from, const Vec3& to) const {
+    const Vec3 along = currentNode->GetEnd() - currentNode->GetStart();
+    const float length = along.Length();
+    // The same ends as the reach test: a crossing there counts as passing the node.
+    const float margin = 0.5f * _npc->GetMinRadius();
+    if (length <= 2.0f * margin) {
+        return false;
+    }
+    const Vec3 unit = along / length;
+    return Core::NavMesh::Intersection3D(from, to, currentNode->GetStart() + unit * margin,
+                                         currentNode->GetEnd() - unit * margin);
 }
 
 Vec3 NPCPathFollower::AcrossNode(const Vec3& at, const Vec3& fallback) const {
@@ -400,13 +455,21 @@ bool NPCPathFollower::GetSteeringTarget(Vec3& out) {
     if (HasProperEdge(*currentNode)) {
         const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *currentNode);
         if ((closest - position).LengthSq() <= _npc->GetRadiusSquared()) {
-            // At the edge: straight across it into the polygon the node leads into. Going on along the
-            // last step slides an NPC that reached the edge walking along it to its end, into the wall.
+            // At the edge: on to the point after the node when the way there crosses the edge well
+            // inside its ends; else straight across it into the polygon the node leads into. Going on
+            // along the last step slides an NPC that reached the edge walking along it to its end, into
+            // the wall; going across near an end where the polygons fan out round a wall's corner
+            // leaves the thin polygon beyond the edge, into the wall.
+            const Vec3 after = PointAfterCurrentNode();
+            if (CrossesNodeInside(position, after)) {
+                out = after;
+                return true;
+            }
             out = closest + AcrossNode(closest, onward);
             return true;
         }
     }
-    out = currentNode->GetPoint();
+    out = ClearOfEnds(*currentNode);
     return true;
 }
 

@@ -92,6 +92,11 @@ private:
     /// A metre across the current node's edge into the polygon it leads into (`fallback` × 10 when the
     /// node is bound to no polygon).
     OrloMathLib::Vec3 AcrossNode(const OrloMathLib::Vec3& at, const OrloMathLib::Vec3& fallback) const;
+    /// Whether the way from one point to another crosses the current node's edge inside the ends the
+    /// reach test leaves out.
+    bool CrossesNodeInside(const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to) const;
+    /// The node's point, moved along its edge to at least the NPC's radius from either end.
+    OrloMathLib::Vec3 ClearOfEnds(const Core::NavEdge& node) const;
     /// The point the NPC heads for once past the current node.
     OrloMathLib::Vec3 PointAfterCurrentNode() const;
     /// The path request of "Start", "Error" and "PathFind".
@@ -115,8 +120,9 @@ private:
     float _waitMin = 300.0f;
     float _waitMax = 500.0f;
     float _waitDuration = 0.0f;
-    bool _waiting = false;
     std::int64_t _waitStart = 0;
+    // The flags together: each alone between wider members would take eight bytes.
+    bool _waiting = false;
     bool _replan = true;
     bool _finished = false;
 };

@@ -62,6 +62,10 @@ void ObstacleAvoidanceBehavior::SortByDistance() {
     for (auto& [distance, obstacle] : _obstacles) {
         distance = HorizontalDistance(*obstacle->GetPosition(), own);
     }
+    SortKnown();
+}
+
+void ObstacleAvoidanceBehavior::SortKnown() {
     // Equal distances are all kept, in the order of their ids (a plain sort needs no scratch memory).
     std::sort(_obstacles.begin(), _obstacles.end(), [](const auto& a, const auto& b) {
         return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
@@ -76,11 +80,18 @@ void ObstacleAvoidanceBehavior::GatherObstacles() {
         return;
     }
     _gathered.clear();
-    grid->GetObstaclesAround(_agent->GetNPCPosition(), _range, _gathered);
+    const Vec3& own = _agent->GetNPCPosition();
+    grid->GetObstaclesAround(own, _range, _gathered);
+    // The cells cover a square; only what lies within the range can present a velocity obstacle.
+    const float rangeSq = _range * _range;
     for (Obstacle* obstacle : _gathered) {
-        _obstacles.emplace_back(0.0f, obstacle);
+        const Vec3& at = *obstacle->GetPosition();
+        const float distanceSq = (at.x - own.x) * (at.x - own.x) + (at.z - own.z) * (at.z - own.z);
+        if (distanceSq <= rangeSq) {
+            _obstacles.emplace_back(std::sqrt(distanceSq), obstacle);
+        }
     }
-    SortByDistance();
+    SortKnown();
 }
 
 void ObstacleAvoidanceBehavior::GetObstacles() {

@@ -36,7 +36,7 @@ public:
                                             const OrloMathLib::Vec3& preferred);
     /// The known obstacles by distance: gathered again when the interval has passed, else re-sorted.
     void GetObstacles();
-    /// Every obstacle of the grid cells within `range`, keyed by distance (equal distances all kept).
+    /// Every obstacle of the grid within `range`, keyed by distance (equal distances all kept).
     void GatherObstacles();
 
     float GetRange() const { return _range; }
@@ -47,6 +47,8 @@ public:
 private:
     /// Sorts `_obstacles` by their current distance to the agent (ties by id).
     void SortByDistance();
+    /// Sorts `_obstacles` by the distances they hold (ties by id).
+    void SortKnown();
 
     int _enabled = 1;
     VelocityAgent* _agent;  // the owner

@@ -28,8 +28,9 @@ void VelocityAgent::Init() {
     _maxRadius = 0.4f;
     _radiusSquared = _radius * _radius;
     _politeness = 0.5f;
-    _behaviors[kAvoidancePriority] =
-        std::make_unique<ObstacleAvoidanceBehavior>(this, kAvoidancePriority, -1.0f);
+    auto avoidance = std::make_unique<ObstacleAvoidanceBehavior>(this, kAvoidancePriority, -1.0f);
+    _avoidanceRange = avoidance->GetRange();
+    _behaviors[kAvoidancePriority] = std::move(avoidance);
     if (AIMainCrowd* crowd = GetCrowdMain()) {
         if (MotionFieldGrid* grid = crowd->GetMotionFieldGrid()) {
             grid->Register(this);
@@ -46,14 +47,6 @@ void VelocityAgent::OnCrowdMeshChanged(Core::NavMesh* mesh) {
 
 void VelocityAgent::SetPoliteness(float politeness) {
     _politeness = std::clamp(politeness, 0.0f, 1.0f);
-}
-
-float VelocityAgent::GetAvoidanceRange() const {
-    const auto found = _behaviors.find(kAvoidancePriority);
-    const auto* avoidance = found != _behaviors.end()
-                                ? dynamic_cast<const ObstacleAvoidanceBehavior*>(found->second.get())
-                                : nullptr;
-    return avoidance != nullptr ? avoidance->GetRange() : 0.0f;
 }
 
 bool VelocityAgent::GetWeight(float* out) const {

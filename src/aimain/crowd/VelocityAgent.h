@@ -42,8 +42,8 @@ public:
     /// Clamped to [0, 1].
     void SetPoliteness(float politeness);
     float GetTargetDistance() const { return _targetDistance; }
-    /// Range of the avoidance behaviour (0 when it has none).
-    float GetAvoidanceRange() const;
+    /// Range of the avoidance behaviour (0 when it has none); every other agent's cone asks for it.
+    float GetAvoidanceRange() const { return _avoidanceRange; }
     const std::map<int, std::unique_ptr<NPCBehavior>>& GetBehaviors() const { return _behaviors; }
 
 private:
@@ -53,5 +53,6 @@ private:
     float _preferredSpeed = 1.25f;
     float _politeness = 0.5f;
     float _targetDistance = 0.5f;
+    float _avoidanceRange = 0.0f;
     std::map<int, std::unique_ptr<NPCBehavior>> _behaviors;
 };

@@ -6,6 +6,7 @@
 #include "Core/NavEdge.h"
 #include "Core/NavMesh.h"
 #include "Core/NavPolygon.h"
+#include "aimain/crowd/AIMainCrowd.h"
 #include "aimain/crowd/CrowdGeometry.h"
 #include "aimain/crowd/NPC.h"
 #include "aimain/crowd/NPCPathFollower.h"
@@ -16,38 +17,56 @@ void WallSensor::Rebuild(float range) {
     _dirty = false;
     const NPCPathFollower* follower = _npc->GetNPCPathFollower();
     Core::NavPolygon* start = follower != nullptr ? follower->GetCurrentPolygon() : nullptr;
-    const Vec3& position = _npc->GetPosition();
-    if (start != nullptr && _builtRange >= range + kRebuildDistance &&
-        (position - _builtAt).HorizontalLengthSq() < kRebuildDistance * kRebuildDistance &&
-        (start == _visited.front() || Core::NavMesh::ListContainsPoly(_visited, start))) {
+    const AIMainCrowd* crowd = _npc->GetCrowdMain();
+    if (start != nullptr && crowd != nullptr && range <= crowd->GetPolygonWalls().GetRange()) {
+        _walls = crowd->GetPolygonWalls().WallsNear(start);
         return;
     }
-    _walls.clear();
-    _visited.clear();
-    _builtRange = -1.0f;
+    if (!_own) {
+        _own = std::make_unique<OwnList>();
+    }
+    WalkOwnList(start, range);
+    _walls = _own->walls;
+}
+
+void WallSensor::WalkOwnList(Core::NavPolygon* start, float range) {
+    const Vec3& position = _npc->GetPosition();
+    if (start != nullptr && _own->builtRange >= range + kRebuildDistance &&
+        (position - _own->builtAt).HorizontalLengthSq() < kRebuildDistance * kRebuildDistance &&
+        (start == _own->visited.front() || Core::NavMesh::ListContainsPoly(_own->visited, start))) {
+        return;
+    }
+    _own->walls.clear();
+    _own->visited.clear();
+    _own->builtRange = -1.0f;
     if (start == nullptr) {
         return;
     }
     const float reach = range + kRebuildDistance;
-    _visited.push_back(start);
-    for (std::size_t i = 0; i < _visited.size(); ++i) {
-        const Core::NavPolygon* polygon = _visited[i];
+    _own->visited.push_back(start);
+    for (std::size_t i = 0; i < _own->visited.size(); ++i) {
+        const Core::NavPolygon* polygon = _own->visited[i];
         for (Core::NavEdge* edge : polygon->GetEdges()) {
             if (!CrowdGeometry::EdgeWithin(position, *edge, reach)) {
                 continue;
             }
             if (edge->IsBoundary()) {
-                if (!Core::NavMesh::ListContainsEdge(_walls, edge)) {
-                    _walls.push_back(edge);
+                const bool listed =
+                    std::any_of(_own->walls.begin(), _own->walls.end(),
+                                [edge](const PolygonWalls::Wall& wall) { return wall.edge == edge; });
+                if (!listed) {
+                    const Vec3& a = edge->GetStart();
+                    const Vec3& b = edge->GetEnd();
+                    _own->walls.push_back(PolygonWalls::Wall{a.x, a.z, b.x, b.z, edge});
                 }
             } else if (Core::NavPolygon* next = edge->GetOtherPolygon(polygon);
-                       next != nullptr && !Core::NavMesh::ListContainsPoly(_visited, next)) {
-                _visited.push_back(next);
+                       next != nullptr && !Core::NavMesh::ListContainsPoly(_own->visited, next)) {
+                _own->visited.push_back(next);
             }
         }
     }
-    _builtAt = position;
-    _builtRange = reach;
+    _own->builtAt = position;
+    _own->builtRange = reach;
 }
 
 bool WallSensor::SteerAwayFromWalls(Vec3& direction, bool& leftHit, bool& rightHit) {
@@ -68,15 +87,26 @@ bool WallSensor::SteerAwayFromWalls(Vec3& direction, bool& leftHit, bool& rightH
     const float radius = _npc->GetRadius();
     const Vec3& position = _npc->GetPosition();
     const Vec3 starts[2] = {position + left * radius, position - left * radius};
+    const Vec3 ends[2] = {starts[0] + forward * _lookAhead, starts[1] + forward * _lookAhead};
+    // The box both feelers lie in: walls outside it cannot cross them.
+    const float minX = std::min({starts[0].x, starts[1].x, ends[0].x, ends[1].x});
+    const float maxX = std::max({starts[0].x, starts[1].x, ends[0].x, ends[1].x});
+    const float minZ = std::min({starts[0].z, starts[1].z, ends[0].z, ends[1].z});
+    const float maxZ = std::max({starts[0].z, starts[1].z, ends[0].z, ends[1].z});
     const float reach = _lookAhead - radius;
     Vec3 push;
     bool hit[2] = {false, false};
     float nearest[2] = {-1.0f, -1.0f};
-    for (const Core::NavEdge* wall : _walls) {
+    for (const PolygonWalls::Wall& wall : _walls) {
+        if (std::max(wall.x0, wall.x1) < minX || std::min(wall.x0, wall.x1) > maxX ||
+            std::max(wall.z0, wall.z1) < minZ || std::min(wall.z0, wall.z1) > maxZ) {
+            continue;
+        }
+        const Vec3 wallStart(wall.x0, 0.0f, wall.z0);
+        const Vec3 wallEnd(wall.x1, 0.0f, wall.z1);
         for (int side = 0; side < 2; ++side) {
-            const Vec3 end = starts[side] + forward * _lookAhead;
             float t = 0.0f;
-            if (!CrowdGeometry::SegmentCrossing(starts[side], end, wall->GetStart(), wall->GetEnd(), t)) {
+            if (!CrowdGeometry::SegmentCrossing(starts[side], ends[side], wallStart, wallEnd, t)) {
                 continue;
             }
             hit[side] = true;
@@ -122,8 +152,15 @@ bool WallSensor::CheckClearance(float extraRange, Vec3* closestOut, Core::NavEdg
     Core::NavEdge* nearestEdge = nullptr;
     Vec3 nearestPoint;
     float nearestSq = limitSq;
-    for (Core::NavEdge* wall : _walls) {
-        const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *wall);
+    const float limit = _npc->GetMinRadius();
+    for (const PolygonWalls::Wall& wall : _walls) {
+        if (position.x < std::min(wall.x0, wall.x1) - limit ||
+            position.x > std::max(wall.x0, wall.x1) + limit ||
+            position.z < std::min(wall.z0, wall.z1) - limit ||
+            position.z > std::max(wall.z0, wall.z1) + limit) {
+            continue;
+        }
+        const Vec3 closest = Core::NavMesh::GetClosestPoint(position, *wall.edge);
         const float distanceSq = (closest - position).HorizontalLengthSq();
         if (distanceSq >= limitSq) {
             continue;
@@ -132,7 +169,7 @@ bool WallSensor::CheckClearance(float extraRange, Vec3* closestOut, Core::NavEdg
             return false;
         }
         if (nearestEdge == nullptr || distanceSq < nearestSq) {
-            nearestEdge = wall;
+            nearestEdge = wall.edge;
             nearestPoint = closest;
             nearestSq = distanceSq;
         }

@@ -1,9 +1,12 @@
 #pragma once
 // Keeps an NPC clear of the mesh's outline: the walls near it, two feelers and a clearance test.
 
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "OrloMathLib/OrloMathLib.h"
+#include "aimain/crowd/PolygonWalls.h"
 
 namespace Core {
 class NavEdge;
@@ -11,12 +14,13 @@ class NavPolygon;
 }  // namespace Core
 class NPC;
 
-/// The outline edges around one NPC, rebuilt once per frame by a breadth-first walk over the polygons
-/// in reach; bends the NPC's direction away from walls its feelers touch.
+/// The outline edges around one NPC: the crowd's shared list of the polygon it stands in, or, for a
+/// range wider than the shared lists cover, its own breadth-first walk over the polygons in reach;
+/// bends the NPC's direction away from walls its feelers touch.
 class WallSensor {
 public:
     static constexpr float kDefaultLookAhead = 3.5f;
-    /// The wall list is built this much wider than asked and kept until the NPC has moved this far
+    /// An own wall list is built this much wider than asked and kept until the NPC has moved this far
     /// (or left the polygons it was built from): every wall within the asked range is still in it.
     static constexpr float kRebuildDistance = 1.0f;
 
@@ -31,18 +35,16 @@ public:
     bool CheckClearance(float extraRange, OrloMathLib::Vec3* closestOut, Core::NavEdge** edgeOut);
     /// The wall list must be brought up to date before its next use.
     void MarkDirty() { _dirty = true; }
-    /// Drops the kept wall list (the mesh changed), so the next use walks the mesh afresh.
+    /// Drops the wall list (the mesh changed), so the next use looks the walls up afresh.
     void Forget() {
-        _walls.clear();
-        _visited.clear();
-        _builtRange = -1.0f;
+        _walls = {};
+        _own.reset();
         _dirty = true;
     }
-    /// Makes the wall list hold every outline edge within `range` of the NPC, found from its current
-    /// polygon by a breadth-first walk (reusing the last list while it still covers that range).
+    /// Makes the wall list hold every outline edge within `range` of the NPC (and possibly more).
     void Rebuild(float range);
 
-    const std::vector<Core::NavEdge*>& GetWalls() const { return _walls; }
+    std::span<const PolygonWalls::Wall> GetWalls() const { return _walls; }
     float GetLeftWallDistance() const { return _leftWallDistance; }
     float GetRightWallDistance() const { return _rightWallDistance; }
     float GetNearestWallDistance() const { return _nearestWallDistance; }
@@ -51,14 +53,24 @@ public:
     bool IsDirty() const { return _dirty; }
 
 private:
+    /// A wall list of the NPC's own, for ranges the shared lists do not cover (made when first needed).
+    struct OwnList {
+        std::vector<PolygonWalls::Wall> walls;
+        std::vector<Core::NavPolygon*> visited;  // polygons the last walk reached
+        OrloMathLib::Vec3 builtAt;
+        float builtRange = -1.0f;
+    };
+
+    /// The breadth-first walk from the current polygon into the own list.
+    void WalkOwnList(Core::NavPolygon* start, float range);
+
     NPC* _npc;  // the owner
     float _leftWallDistance = 0.0f;
     float _rightWallDistance = 0.0f;
     float _lookAhead;
     float _nearestWallDistance = -1.0f;
     bool _dirty = true;
-    std::vector<Core::NavEdge*> _walls;
-    std::vector<Core::NavPolygon*> _visited;  // polygons the last walk reached
-    OrloMathLib::Vec3 _builtAt;
-    float _builtRange = -1.0f;
+    /// The list in use: the crowd's shared one of the current polygon, or the own one.
+    std::span<const PolygonWalls::Wall> _walls;
+    std::unique_ptr<OwnList> _own;
 };
