@@ -59,7 +59,8 @@ void ColregBehavior::DebugDraw(CoreFramework::DebugRenderer* renderer, float ext
 std::string ColregBehavior::GetDescription() const {
     std::string text = Behavior::GetDescription();
     if (_rule != nullptr) {
-        text += "\n" + _rule->GetText();
+        text += '\n';
+        text += _rule->GetText();
     }
     return text;
 }
