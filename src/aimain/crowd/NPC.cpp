@@ -572,7 +572,14 @@ void NPC::Move(float dt) {
             if (slide.LengthSq() == 0.0f) {
                 slide = push;
             }
-            _position = _previousPosition + KeepClearOfNeighbours(slide * (0.5f * _walkSpeed * dt), 0.0f);
+            const Vec3 slideStep = slide * (0.5f * _walkSpeed * dt);
+            const Vec3 kept = KeepClearOfNeighbours(slideStep, 0.0f);
+            _position = _previousPosition + kept;
+            // Turned toward the wall for someone beside it, the slide may leave the mesh: wait instead.
+            if (!(kept == slideStep) && !follower->PlaceOnMesh(_position)) {
+                _position = _previousPosition;
+                follower->PlaceOnMesh(_position);
+            }
         }
     }
     WritePosition();
