@@ -43,7 +43,8 @@ struct Sea {
     AIAgentVessel* Add(float x, float z, float yaw, float goalX, float goalZ, float speed) {
         const Core::BoundingBox hull{{-6.0f, -3.0f, -30.0f}, {6.0f, 9.0f, 30.0f}};
         auto* ship = Core::CoreEngine::Instance().Create<CoreHarbor::Ship>(
-            "v" + std::to_string(count++), hull, OrloMathLib::Vec3d{x, 0.0, z}, yaw - 1.5707964f);
+            std::string("v").append(std::to_string(count++)), hull, OrloMathLib::Vec3d{x, 0.0, z},
+            yaw - 1.5707964f);
         int configuration = 0;
         auto* vessel = static_cast<AIAgentVessel*>(main->AddAgent(ship, &configuration));
         vessel->GetControl()->speed = speed;

@@ -56,8 +56,16 @@ private:
     std::string ValuePath() const {
         std::string path;
         for (const Level& level : _levels) {
-            path +=
-                level.array ? "[" + std::to_string(level.index) + "]" : (path.empty() ? "" : ".") + level.key;
+            if (level.array) {
+                path += '[';
+                path += std::to_string(level.index);
+                path += ']';
+            } else {
+                if (!path.empty()) {
+                    path += '.';
+                }
+                path += level.key;
+            }
         }
         return path.empty() ? "(document)" : path;
     }

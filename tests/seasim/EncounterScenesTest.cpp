@@ -19,8 +19,10 @@ TEST(EncounterScenes, EveryExpectationHolds) {
         }
         ++scenes;
         const std::string name = entry.path().stem().string();
-        const SeasimTest::RunResult run = SeasimTest::RunSeasim(
-            scratch.Path(), "'" + entry.path().string() + "' --out " + name + " --quiet");
+        std::string arguments = "'";
+        arguments += entry.path().string();
+        arguments += "' --out " + name + " --quiet";
+        const SeasimTest::RunResult run = SeasimTest::RunSeasim(scratch.Path(), arguments);
         EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.err;
     }
     EXPECT_GE(scenes, 12);

@@ -19,8 +19,10 @@ TEST(ExampleScenes, EveryExampleMeetsItsExpectations) {
         }
         ++examples;
         SeasimTest::ScratchFolder folder("example-" + entry.path().stem().string());
-        const SeasimTest::RunResult run =
-            SeasimTest::RunSeasim(folder.Path(), "'" + entry.path().string() + "' --quiet --out out");
+        std::string arguments = "'";
+        arguments += entry.path().string();
+        arguments += "' --quiet --out out";
+        const SeasimTest::RunResult run = SeasimTest::RunSeasim(folder.Path(), arguments);
         EXPECT_EQ(run.exitCode, 0) << entry.path() << "\n" << run.err;
         EXPECT_EQ(run.err, "") << entry.path();
     }

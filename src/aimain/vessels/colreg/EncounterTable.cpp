@@ -349,7 +349,8 @@ std::string EncounterTable::DescribeEncountersOf(const EncounterVessel* vessel) 
         return text;
     }
     for (const Encounter* encounter : found->second) {
-        text += "\n" + encounter->ParticipantOf(vessel)->Describe();
+        text += '\n';
+        text += encounter->ParticipantOf(vessel)->Describe();
     }
     return text;
 }
