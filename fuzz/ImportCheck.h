@@ -38,14 +38,22 @@ std::string ImportAndExport(Tree& tree, const std::uint8_t* data, std::size_t si
 
 /// Imports the bytes into tree (see ImportAndExport); then whatever was read must write out and
 /// read back into fresh, and fresh must then write the same text, unless the tree holds a string
-/// the format cannot carry (nothing is escaped).
+/// the format cannot carry (nothing is escaped). A value finer than the precision it is written
+/// with is written rounded, and once rounded to its default it is no longer written at all: the
+/// first text written may lose such a value once, but the text fresh writes must then hold.
 template <class Tree>
 void CheckTextImport(Tree& tree, Tree& fresh, const std::uint8_t* data, std::size_t size) {
     const std::string written = ImportAndExport(tree, data, size);
     std::string read = written;
     fresh.Import(read);
-    if (tree.StringsWritable() && fresh.Export() != written) {
-        __builtin_trap();
+    const std::string again = fresh.Export();
+    if (tree.StringsWritable() && again != written) {
+        Tree third;
+        std::string reread = again;
+        third.Import(reread);
+        if (third.Export() != again) {
+            __builtin_trap();
+        }
     }
     Core::ErrorLog::Clear();
 }
