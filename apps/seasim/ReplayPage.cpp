@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string_view>
 
 #include "AnimalReplay.h"
 #include "Core/NavMesh.h"
@@ -659,21 +661,38 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
 }
 
 std::string ReplayPage::Html(const nlohmann::json& data) {
-    std::string json = DumpJson(data);
+    std::ostringstream page;
+    WriteHtml(page, data);
+    return std::move(page).str();
+}
+
+void ReplayPage::WriteHtml(std::ostream& out, const nlohmann::json& data) {
+    const std::string_view page = kPage;
+    const std::size_t animalAt = page.find(kAnimalMarker);
+    const std::size_t dataAt = page.find(kDataMarker);
+    const std::size_t animalEnd = animalAt + std::string_view(kAnimalMarker).size();
+    const std::size_t dataEnd = dataAt + std::string_view(kDataMarker).size();
+    const std::string json = DumpJson(data);
     // Inside a script block "</" would end it early; JSON allows the escaped slash.
-    std::string safe;
-    safe.reserve(json.size());
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        safe += json[i];
-        if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') {
-            safe.back() = '\\';
-            safe += "u003c";
+    const auto writeData = [&out, &json] {
+        std::size_t from = 0;
+        for (std::size_t at = json.find("</"); at != std::string::npos; at = json.find("</", at + 1)) {
+            out.write(json.data() + from, static_cast<std::streamsize>(at - from));
+            out << "\\u003c";
+            from = at + 1;
         }
+        out.write(json.data() + from, static_cast<std::streamsize>(json.size() - from));
+    };
+    if (animalAt < dataAt) {
+        out << page.substr(0, animalAt) << AnimalReplay::Script()
+            << page.substr(animalEnd, dataAt - animalEnd);
+        writeData();
+        out << page.substr(dataEnd);
+    } else {
+        out << page.substr(0, dataAt);
+        writeData();
+        out << page.substr(dataEnd, animalAt - dataEnd) << AnimalReplay::Script() << page.substr(animalEnd);
     }
-    std::string page = kPage;
-    page.replace(page.find(kAnimalMarker), std::string(kAnimalMarker).size(), AnimalReplay::Script());
-    page.replace(page.find(kDataMarker), std::string(kDataMarker).size(), safe);
-    return page;
 }
 
 }  // namespace Seasim
