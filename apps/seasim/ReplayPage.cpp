@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "AnimalReplay.h"
 #include "Core/NavMesh.h"
@@ -596,10 +597,11 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
                     indices.push_back(found->second);
                 }
             }
-            polygons.push_back(indices);
+            polygons.push_back(std::move(indices));
         }
     }
-    data["mesh"] = {{"vertices", vertices}, {"polygons", polygons}};
+    data["mesh"]["vertices"] = std::move(vertices);
+    data["mesh"]["polygons"] = std::move(polygons);
 
     nlohmann::json statics = nlohmann::json::array();
     for (const PlacedObject& placed : world.Objects()) {
@@ -620,7 +622,7 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
                            {"length", size.length},
                            {"width", size.width}});
     }
-    data["statics"] = statics;
+    data["statics"] = std::move(statics);
     data["texts"] = recorder.Texts();
 
     nlohmann::json bodies = nlohmann::json::array();
@@ -630,16 +632,15 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
             samples.push_back({s.t, s.x, s.z, s.yaw, s.speed, s.targetSpeed, s.command, s.state, s.goal,
                                s.goals, s.y, s.animation});
         }
-        bodies.push_back({{"name", body.name},
-                          {"kind", body.kind},
-                          {"agent", body.isAgent},
-                          {"configuration", body.configuration},
-                          {"class", body.vesselClass},
-                          {"length", body.length},
-                          {"width", body.width},
-                          {"samples", samples}});
+        nlohmann::json entry = {{"name", body.name},         {"kind", body.kind},
+                                {"agent", body.isAgent},     {"configuration", body.configuration},
+                                {"class", body.vesselClass}, {"length", body.length},
+                                {"width", body.width}};
+        entry["samples"] = std::move(samples);
+        bodies.push_back(std::move(entry));
     }
-    data["bodies"] = bodies;
+    // Moved, not copied: the bodies' samples and the encounters are the bulk of the data.
+    data["bodies"] = std::move(bodies);
 
     nlohmann::json encounters = nlohmann::json::array();
     for (const EventJournal::Record& record : journal.Records()) {
@@ -647,7 +648,7 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
             encounters.push_back(nlohmann::json::parse(DumpJson(record)));
         }
     }
-    data["encounters"] = encounters;
+    data["encounters"] = std::move(encounters);
     // Each overlap from when the hulls met to when they parted (the end of the run if they did not).
     nlohmann::json overlaps = nlohmann::json::array();
     for (const OverlapSpan& span : recorder.Overlaps()) {
@@ -655,7 +656,7 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
                             {"from", JsonNumbers::Time(span.start)},
                             {"to", JsonNumbers::Time(span.end < 0.0 ? duration : span.end)}});
     }
-    data["overlaps"] = overlaps;
+    data["overlaps"] = std::move(overlaps);
     data["pairs"] = PlottedPairs(recorder, journal);
     return data;
 }

@@ -222,8 +222,9 @@ std::string RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, Run
             const std::int64_t before = Core::EngineClock::RealCounter();
             Core::CoreEngine::Instance().Tick(frameStep);
             const std::int64_t after = Core::EngineClock::RealCounter();
-            figures.frameMilliseconds.push_back(static_cast<double>(after - before) * 1000.0 /
-                                                static_cast<double>(Core::EngineClock::kFrequency));
+            figures.frameMilliseconds.push_back(
+                static_cast<float>(static_cast<double>(after - before) * 1000.0 /
+                                   static_cast<double>(Core::EngineClock::kFrequency)));
             const double t = static_cast<double>(frame) * dt;
             framesRun = frame;
             parts.journal.SetTime(t);
