@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -19,6 +20,44 @@
 
 namespace Seasim {
 namespace {
+
+/// JSON text on its way into a script block: "</" would end the block early, so its "<" goes out
+/// as the escape JSON allows. A "<" at the end of one piece waits for the next piece's first character.
+class ScriptSafeText : public nlohmann::detail::output_adapter_protocol<char> {
+public:
+    explicit ScriptSafeText(std::ostream& out) : _out(out) {}
+
+    void write_character(char c) override { write_characters(&c, 1); }
+
+    void write_characters(const char* s, std::size_t length) override {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (_heldLess) {
+                _out << (s[i] == '/' ? "\\u003c" : "<");
+                _heldLess = false;
+                from = i;
+            }
+            if (s[i] == '<') {
+                _out.write(s + from, static_cast<std::streamsize>(i - from));
+                _heldLess = true;
+                from = i + 1;
+            }
+        }
+        _out.write(s + from, static_cast<std::streamsize>(length - from));
+    }
+
+    /// Writes a "<" that ended the text.
+    void Finish() {
+        if (_heldLess) {
+            _out << '<';
+            _heldLess = false;
+        }
+    }
+
+private:
+    std::ostream& _out;
+    bool _heldLess = false;
+};
 
 /// The page; the data replaces the marker inside the JSON script block.
 constexpr const char* kDataMarker = "@REPLAY_DATA@";
@@ -673,16 +712,14 @@ void ReplayPage::WriteHtml(std::ostream& out, const nlohmann::json& data) {
     const std::size_t dataAt = page.find(kDataMarker);
     const std::size_t animalEnd = animalAt + std::string_view(kAnimalMarker).size();
     const std::size_t dataEnd = dataAt + std::string_view(kDataMarker).size();
-    const std::string json = DumpJson(data);
-    // Inside a script block "</" would end it early; JSON allows the escaped slash.
-    const auto writeData = [&out, &json] {
-        std::size_t from = 0;
-        for (std::size_t at = json.find("</"); at != std::string::npos; at = json.find("</", at + 1)) {
-            out.write(json.data() + from, static_cast<std::streamsize>(at - from));
-            out << "\\u003c";
-            from = at + 1;
-        }
-        out.write(json.data() + from, static_cast<std::streamsize>(json.size() - from));
+    // The data goes out as it is serialized: held as one string it cost up to three times its size
+    // at the run's end while the string grew.
+    const auto writeData = [&out, &data] {
+        auto text = std::make_shared<ScriptSafeText>(out);
+        nlohmann::detail::serializer<nlohmann::json> serializer(text, ' ',
+                                                                nlohmann::json::error_handler_t::replace);
+        serializer.dump(data, false, false, 0);
+        text->Finish();
     };
     if (animalAt < dataAt) {
         out << page.substr(0, animalAt) << AnimalReplay::Script()
