@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
+#include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "AnimalReplay.h"
 #include "Core/NavMesh.h"
@@ -16,6 +20,44 @@
 
 namespace Seasim {
 namespace {
+
+/// JSON text on its way into a script block: "</" would end the block early, so its "<" goes out
+/// as the escape JSON allows. A "<" at the end of one piece waits for the next piece's first character.
+class ScriptSafeText : public nlohmann::detail::output_adapter_protocol<char> {
+public:
+    explicit ScriptSafeText(std::ostream& out) : _out(out) {}
+
+    void write_character(char c) override { write_characters(&c, 1); }
+
+    void write_characters(const char* s, std::size_t length) override {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (_heldLess) {
+                _out << (s[i] == '/' ? "\\u003c" : "<");
+                _heldLess = false;
+                from = i;
+            }
+            if (s[i] == '<') {
+                _out.write(s + from, static_cast<std::streamsize>(i - from));
+                _heldLess = true;
+                from = i + 1;
+            }
+        }
+        _out.write(s + from, static_cast<std::streamsize>(length - from));
+    }
+
+    /// Writes a "<" that ended the text.
+    void Finish() {
+        if (_heldLess) {
+            _out << '<';
+            _heldLess = false;
+        }
+    }
+
+private:
+    std::ostream& _out;
+    bool _heldLess = false;
+};
 
 /// The page; the data replaces the marker inside the JSON script block.
 constexpr const char* kDataMarker = "@REPLAY_DATA@";
@@ -594,10 +636,11 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
                     indices.push_back(found->second);
                 }
             }
-            polygons.push_back(indices);
+            polygons.push_back(std::move(indices));
         }
     }
-    data["mesh"] = {{"vertices", vertices}, {"polygons", polygons}};
+    data["mesh"]["vertices"] = std::move(vertices);
+    data["mesh"]["polygons"] = std::move(polygons);
 
     nlohmann::json statics = nlohmann::json::array();
     for (const PlacedObject& placed : world.Objects()) {
@@ -618,7 +661,7 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
                            {"length", size.length},
                            {"width", size.width}});
     }
-    data["statics"] = statics;
+    data["statics"] = std::move(statics);
     data["texts"] = recorder.Texts();
 
     nlohmann::json bodies = nlohmann::json::array();
@@ -628,16 +671,15 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
             samples.push_back({s.t, s.x, s.z, s.yaw, s.speed, s.targetSpeed, s.command, s.state, s.goal,
                                s.goals, s.y, s.animation});
         }
-        bodies.push_back({{"name", body.name},
-                          {"kind", body.kind},
-                          {"agent", body.isAgent},
-                          {"configuration", body.configuration},
-                          {"class", body.vesselClass},
-                          {"length", body.length},
-                          {"width", body.width},
-                          {"samples", samples}});
+        nlohmann::json entry = {{"name", body.name},         {"kind", body.kind},
+                                {"agent", body.isAgent},     {"configuration", body.configuration},
+                                {"class", body.vesselClass}, {"length", body.length},
+                                {"width", body.width}};
+        entry["samples"] = std::move(samples);
+        bodies.push_back(std::move(entry));
     }
-    data["bodies"] = bodies;
+    // Moved, not copied: the bodies' samples and the encounters are the bulk of the data.
+    data["bodies"] = std::move(bodies);
 
     nlohmann::json encounters = nlohmann::json::array();
     for (const EventJournal::Record& record : journal.Records()) {
@@ -645,7 +687,7 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
             encounters.push_back(nlohmann::json::parse(DumpJson(record)));
         }
     }
-    data["encounters"] = encounters;
+    data["encounters"] = std::move(encounters);
     // Each overlap from when the hulls met to when they parted (the end of the run if they did not).
     nlohmann::json overlaps = nlohmann::json::array();
     for (const OverlapSpan& span : recorder.Overlaps()) {
@@ -653,27 +695,42 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
                             {"from", JsonNumbers::Time(span.start)},
                             {"to", JsonNumbers::Time(span.end < 0.0 ? duration : span.end)}});
     }
-    data["overlaps"] = overlaps;
+    data["overlaps"] = std::move(overlaps);
     data["pairs"] = PlottedPairs(recorder, journal);
     return data;
 }
 
 std::string ReplayPage::Html(const nlohmann::json& data) {
-    std::string json = DumpJson(data);
-    // Inside a script block "</" would end it early; JSON allows the escaped slash.
-    std::string safe;
-    safe.reserve(json.size());
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        safe += json[i];
-        if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') {
-            safe.back() = '\\';
-            safe += "u003c";
-        }
+    std::ostringstream page;
+    WriteHtml(page, data);
+    return std::move(page).str();
+}
+
+void ReplayPage::WriteHtml(std::ostream& out, const nlohmann::json& data) {
+    const std::string_view page = kPage;
+    const std::size_t animalAt = page.find(kAnimalMarker);
+    const std::size_t dataAt = page.find(kDataMarker);
+    const std::size_t animalEnd = animalAt + std::string_view(kAnimalMarker).size();
+    const std::size_t dataEnd = dataAt + std::string_view(kDataMarker).size();
+    // The data goes out as it is serialized: held as one string it cost up to three times its size
+    // at the run's end while the string grew.
+    const auto writeData = [&out, &data] {
+        auto text = std::make_shared<ScriptSafeText>(out);
+        nlohmann::detail::serializer<nlohmann::json> serializer(text, ' ',
+                                                                nlohmann::json::error_handler_t::replace);
+        serializer.dump(data, false, false, 0);
+        text->Finish();
+    };
+    if (animalAt < dataAt) {
+        out << page.substr(0, animalAt) << AnimalReplay::Script()
+            << page.substr(animalEnd, dataAt - animalEnd);
+        writeData();
+        out << page.substr(dataEnd);
+    } else {
+        out << page.substr(0, dataAt);
+        writeData();
+        out << page.substr(dataEnd, animalAt - dataEnd) << AnimalReplay::Script() << page.substr(animalEnd);
     }
-    std::string page = kPage;
-    page.replace(page.find(kAnimalMarker), std::string(kAnimalMarker).size(), AnimalReplay::Script());
-    page.replace(page.find(kDataMarker), std::string(kDataMarker).size(), safe);
-    return page;
 }
 
 }  // namespace Seasim

@@ -1,6 +1,7 @@
 #pragma once
 // replay.html: one self-contained page that replays a run (mesh, hulls, tracks, encounters).
 
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,8 @@ public:
                                const RunRecorder& recorder, const EventJournal& journal);
     /// The whole page around the data.
     static std::string Html(const nlohmann::json& data);
+    /// The same page written straight to out, without holding a whole copy of it.
+    static void WriteHtml(std::ostream& out, const nlohmann::json& data);
 };
 
 }  // namespace Seasim

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "AgentEventRecorder.h"
 #include "AgentReadout.h"
@@ -221,8 +222,9 @@ std::string RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, Run
             const std::int64_t before = Core::EngineClock::RealCounter();
             Core::CoreEngine::Instance().Tick(frameStep);
             const std::int64_t after = Core::EngineClock::RealCounter();
-            figures.frameMilliseconds.push_back(static_cast<double>(after - before) * 1000.0 /
-                                                static_cast<double>(Core::EngineClock::kFrequency));
+            figures.frameMilliseconds.push_back(
+                static_cast<float>(static_cast<double>(after - before) * 1000.0 /
+                                   static_cast<double>(Core::EngineClock::kFrequency)));
             const double t = static_cast<double>(frame) * dt;
             framesRun = frame;
             parts.journal.SetTime(t);
@@ -264,29 +266,40 @@ std::string RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, Run
 }
 
 /// The rest of trace.jsonl (the recorder streamed its part), events.jsonl, summary.json and replay.html;
-/// the path of the first one that could not be written (empty when all were).
+/// the path of the first one that could not be written (empty when all were). Each file is built and
+/// written before the next one is built: the replay's data and page text are the largest things a run
+/// holds, and holding them beside the other files' text set the run's peak memory.
 std::string WriteOutputs(const std::filesystem::path& outDir, const std::string& replayName,
-                         const FrameParts& parts, const SummaryReport& summary, const RunFigures& figures,
+                         const FrameParts& parts, const SummaryReport& summary, double simulatedSeconds,
                          std::ofstream& traceFile) {
     traceFile << parts.crowdReadout.TraceText();
     traceFile.close();
     if (!traceFile) {
         return (outDir / "trace.jsonl").string();
     }
-    nlohmann::ordered_json summaryJson = summary.ToJson();
+    if (!WriteFile(outDir / "events.jsonl", parts.journal.ToJsonLines())) {
+        return (outDir / "events.jsonl").string();
+    }
+    const bool crowds = !parts.crowdReadout.Figures().empty();
+    {
+        nlohmann::ordered_json summaryJson = summary.ToJson();
+        if (crowds) {
+            summaryJson["crowds"] = parts.crowdReadout.ToJson();
+        }
+        if (!WriteFile(outDir / "summary.json", DumpJson(summaryJson, 2) + "\n")) {
+            return (outDir / "summary.json").string();
+        }
+    }
     nlohmann::json replayData =
-        ReplayPage::Data(replayName, figures.simulatedSeconds, parts.world, parts.recorder, parts.journal);
-    if (!parts.crowdReadout.Figures().empty()) {
-        summaryJson["crowds"] = parts.crowdReadout.ToJson();
+        ReplayPage::Data(replayName, simulatedSeconds, parts.world, parts.recorder, parts.journal);
+    if (crowds) {
         replayData["npcs"] = parts.crowdReadout.ReplayData();
     }
-    for (const auto& [name, content] :
-         {std::pair<const char*, std::string>{"events.jsonl", parts.journal.ToJsonLines()},
-          {"summary.json", DumpJson(summaryJson, 2) + "\n"},
-          {"replay.html", ReplayPage::Html(replayData)}}) {
-        if (!WriteFile(outDir / name, content)) {
-            return (outDir / name).string();
-        }
+    std::ofstream page(outDir / "replay.html", std::ios::binary | std::ios::trunc);
+    ReplayPage::WriteHtml(page, replayData);
+    page.close();
+    if (!page) {
+        return (outDir / "replay.html").string();
     }
     return "";
 }
@@ -517,10 +530,13 @@ int ScenarioRunner::Run(const RunOptions& options) {
     const std::string runFault = RunFrames(scene.run, options.quiet, parts, figures);
     figures.errorLogLines = capture.Lines();
 
-    SummaryReport summary(scene, recorder, journal, figures);
+    // The frame times (8 bytes a frame) move into the summary rather than being copied.
+    const double simulatedSeconds = figures.simulatedSeconds;
+    SummaryReport summary(scene, recorder, journal, std::move(figures));
     const std::string replayName =
         scene.name.empty() ? std::filesystem::path(file).stem().string() : scene.name;
-    const std::string unwritten = WriteOutputs(outDir, replayName, parts, summary, figures, traceFile);
+    const std::string unwritten =
+        WriteOutputs(outDir, replayName, parts, summary, simulatedSeconds, traceFile);
     const bool written = unwritten.empty();
     if (!options.quiet) {
         std::printf("%s%s", summary.Table().c_str(), crowdReadout.Table().c_str());
@@ -532,7 +548,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
     }
     if (!runFault.empty()) {
         std::fprintf(stderr, "%s: run: the run stopped at %.3f s of %.3f s: %s\n", file.c_str(),
-                     figures.simulatedSeconds, scene.run.duration, runFault.c_str());
+                     simulatedSeconds, scene.run.duration, runFault.c_str());
         if (options.csvRow) {
             std::printf("%s\n", summary.CsvRow(file, kExitRunFault, 0).c_str());
         }

@@ -31,7 +31,7 @@ SummaryReport::SummaryReport(const SceneDescription& scene, const RunRecorder& r
 }
 
 double SummaryReport::FrameQuantile(double q) const {
-    const std::vector<double>& times = _figures.frameMilliseconds;
+    const std::vector<float>& times = _figures.frameMilliseconds;
     if (times.empty()) {
         return 0.0;
     }

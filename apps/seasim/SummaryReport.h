@@ -22,8 +22,9 @@ struct RunFigures {
     double simulatedSeconds = 0.0;
     double wallSeconds = 0.0;
     bool realtime = false;
-    /// Wall time of each frame in milliseconds.
-    std::vector<double> frameMilliseconds;
+    /// Wall time of each frame in milliseconds; float is finer than the microsecond the figures show
+    /// and halves what a long run keeps (one entry a frame).
+    std::vector<float> frameMilliseconds;
     int scriptFailures = 0;
     long errorLogLines = 0;
 };

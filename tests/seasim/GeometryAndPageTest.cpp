@@ -122,4 +122,13 @@ TEST(ReplayPage, EmbeddedTextCannotCloseTheDataBlock) {
     EXPECT_NE(page.find("\\u003c/script>"), std::string::npos);
 }
 
+TEST(ReplayPage, EscapesClosingTagsWhereverTheSerializerSplitsItsOutput) {
+    // The serializer hands its text over in pieces of a few hundred characters; "</" may straddle two.
+    for (std::size_t padding = 0; padding < 1100; ++padding) {
+        const std::string text = std::string(padding, 'a') + "</b<<c<";
+        const std::string page = Seasim::ReplayPage::Html({{"scene", text}});
+        ASSERT_NE(page.find(std::string(padding, 'a') + "\\u003c/b<<c<\""), std::string::npos) << padding;
+    }
+}
+
 }  // namespace
