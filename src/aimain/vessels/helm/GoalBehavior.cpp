@@ -119,7 +119,7 @@ std::optional<GoalWindow> GoalBehavior::ComputeWindow() const {
     // The end of the way abeam or astern, inside the circle the vessel turns on, on the side it lies, is
     // only ever circled: the vessel holds its course until the turn can reach it. (Any other waypoint is
     // left behind once its gate is crossed, and an aim ahead is passed close by.)
-    const bool lastWaypoint = (queue->GetSkipFirstFlag() ? 2u : 1u) == queue->GetWaypointCount();
+    const bool lastWaypoint = queue->SteersForLastWaypoint();
     const Vec3 centre = position + side * (window.aimAngle >= 0.0f ? radius : -radius);
     if (lastWaypoint && std::fabs(window.aimAngle) > kAbeam &&
         (aimPoint - centre).HorizontalLength() < kInsideTurningCircle * radius) {

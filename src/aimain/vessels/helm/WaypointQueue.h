@@ -44,11 +44,16 @@ public:
     /// The waypoint the vessel steers for: the front one, or the second one when the skip-first flag
     /// is set. False when there is none.
     bool GetCurrentWaypoint(Waypoint& waypoint) const {
-        const std::size_t index = GetSkipFirstFlag() ? 1 : 0;
+        const std::size_t index = SteeredIndex();
         if (GetWaypointCount() <= index) {
             return false;
         }
         waypoint = GetWaypoint(index);
         return true;
     }
+    /// True when the waypoint the vessel steers for is the last one of the queue.
+    bool SteersForLastWaypoint() const { return SteeredIndex() + 1 == GetWaypointCount(); }
+
+private:
+    std::size_t SteeredIndex() const { return GetSkipFirstFlag() ? 1 : 0; }
 };
