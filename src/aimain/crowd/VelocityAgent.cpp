@@ -107,7 +107,7 @@ bool VelocityAgent::Update(float dt) {
     }
     _velocity = _preferredVelocity;
     AIMainCrowd* crowd = GetCrowdMain();
-    ProfileTimer timer;
+    ProfileTimer timer(crowd == nullptr || crowd->IsTimingNPC());
     for (auto& [priority, behavior] : _behaviors) {
         behavior->Update(dt);
     }
