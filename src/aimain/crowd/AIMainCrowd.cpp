@@ -128,8 +128,12 @@ bool AIMainCrowd::Update(float dt) {
     ProfileTimer stage;
     // Listeners and scripts may remove agents meanwhile: the bound is read at every step.
     for (std::size_t i = 0; i < _agents.size(); ++i) {
+        // Velocity agents follow their paths here: the same fetches as in the update loop below.
+        if (i + kPrefetchRecordAhead < _agents.size()) {
+            _agents[i + kPrefetchRecordAhead]->PrefetchRecord();
+        }
         if (i + kPrefetchAhead < _agents.size()) {
-            _agents[i + kPrefetchAhead]->PrefetchRecord();
+            _agents[i + kPrefetchAhead]->PrefetchPathData();
         }
         _agents[i]->PreUpdate(dt);
     }

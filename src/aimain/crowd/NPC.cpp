@@ -434,8 +434,7 @@ const std::vector<NPC*>& NPC::ContactNeighbours() const {
     // Only with the avoidance on: it has gathered this frame's neighbours, and it steers round the
     // people the step would stop at. At reduced detail (path following only) people walk through
     // each other as before: stopping them without steering jams every narrow place.
-    if (!_avoidance || crowd == nullptr || crowd->GetAgentsCount() <= 1 ||
-        (_updateMask & kAvoid) == 0) {
+    if (!_avoidance || crowd == nullptr || crowd->GetAgentsCount() <= 1 || (_updateMask & kAvoid) == 0) {
         return kNone;
     }
     return _avoidance->GetNeighbours();

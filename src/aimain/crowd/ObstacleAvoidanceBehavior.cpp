@@ -75,9 +75,9 @@ bool NearerObstacle(const std::pair<float, Obstacle*>& a, const std::pair<float,
     return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
 }
 
-/// Lists every behaviour reuses in turn (updates run one at a time on one thread): obstacles from the
-/// grid, split parameters and candidate points of the main choice. Kept per behaviour they cost every
-/// agent their capacity.
+/// Lists every behaviour reuses in turn (all updates run one at a time on the engine's update thread):
+/// obstacles from the grid, split parameters and candidate points of the main choice. Kept per
+/// behaviour they cost every agent their capacity.
 struct Scratch {
     std::vector<Obstacle*> gathered;
     std::vector<float> splits;
@@ -85,7 +85,7 @@ struct Scratch {
 };
 
 Scratch& SharedScratch() {
-    thread_local Scratch scratch;
+    static Scratch scratch;
     return scratch;
 }
 
