@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <vector>
@@ -21,6 +22,9 @@ namespace {
 
 std::atomic<std::size_t> allocatedBytes{0};
 std::atomic<std::size_t> allocations{0};
+/// Bytes held now (the allocator's usable sizes): what the crowd keeps once it runs, not only what
+/// adding it asked for.
+std::atomic<std::size_t> liveBytes{0};
 
 }  // namespace
 
@@ -31,15 +35,19 @@ void* operator new(std::size_t size) {
     allocatedBytes += size;
     ++allocations;
     if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        liveBytes += malloc_usable_size(block);
         return block;
     }
     throw std::bad_alloc();
 }
 void operator delete(void* block) noexcept {
+    if (block != nullptr) {
+        liveBytes -= malloc_usable_size(block);
+    }
     std::free(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
+    operator delete(block);
 }
 
 namespace {
@@ -63,6 +71,7 @@ void RunCrowd(benchmark::State& state, int type) {
     crowd->SetNavMesh(mesh.get());
     Core::CoreEngine& engine = Core::CoreEngine::Instance();
     const std::size_t bytesBefore = allocatedBytes;
+    const std::size_t liveBefore = liveBytes;
     std::size_t objectBytes = 0;
     for (int i = 0; i < kNPCs; ++i) {
         const auto at = crowd->GetRandomWalkablePoint(0.2f);
@@ -76,6 +85,9 @@ void RunCrowd(benchmark::State& state, int type) {
         engine.Tick(kDt);
     }
     const std::size_t bytesAfterWarmUp = allocatedBytes;
+    // Everything the crowd holds once running, its scene objects included (path searches keep their
+    // state with each path).
+    const double heldPerNPC = static_cast<double>(liveBytes - liveBefore) / kNPCs;
     std::vector<double> frames;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -99,6 +111,7 @@ void RunCrowd(benchmark::State& state, int type) {
     state.counters["npc_frame_us"] = mean / kNPCs;
     state.counters["npc_frame_p99_us"] = p99 / kNPCs;
     state.counters["bytes_per_npc"] = static_cast<double>(agentBytes) / kNPCs;
+    state.counters["held_bytes_per_npc"] = heldPerNPC;
     state.counters["bytes_per_npc_frame"] =
         frames.empty() ? 0.0 : static_cast<double>(frameBytes) / kNPCs / static_cast<double>(frames.size());
     // Where the time of the last frame went (ms).
