@@ -239,7 +239,9 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
             const Vec3 sideEnd = sideIndex == 0 ? own.side1 : own.side2;
             // Each side as a ray from the apex, long enough to leave every other cone.
             const Vec3 far = own.apex + (sideEnd - own.apex) * 1000.0f;
-            splits.assign({0.0f, 1.0f});
+            splits.clear();
+            splits.push_back(0.0f);
+            splits.push_back(1.0f);
             for (std::size_t j = 0; j < count; ++j) {
                 if (j == i) {
                     continue;
