@@ -2,14 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <malloc.h>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include <time.h>
 
 #include "Core/CoreEngine.h"
 #include "Core/EngineClock.h"
@@ -56,6 +58,13 @@ constexpr int kNPCs = 2000;
 constexpr float kDt = 0.05f;
 constexpr int kWarmUpFrames = 100;
 
+/// CPU time of this thread, microseconds: a frame's own work, without the time others had the core.
+double ThreadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 /// type: −1 plain NPCs, 4 velocity agents.
 void RunCrowd(benchmark::State& state, int type) {
     Core::ErrorLog::SetEcho(false);
@@ -89,12 +98,16 @@ void RunCrowd(benchmark::State& state, int type) {
     // state with each path).
     const double heldPerNPC = static_cast<double>(liveBytes - liveBefore) / kNPCs;
     std::vector<double> frames;
+    std::vector<double> cpuFrames;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMicros();
         engine.Tick(kDt);
+        cpuFrames.push_back(ThreadCpuMicros() - cpuStart);
         frames.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
+    std::sort(cpuFrames.begin(), cpuFrames.end());
     const std::size_t frameBytes = allocatedBytes - bytesAfterWarmUp;
     std::sort(frames.begin(), frames.end());
     double sum = 0.0;
@@ -108,6 +121,11 @@ void RunCrowd(benchmark::State& state, int type) {
     // On a shared machine the fastest and the middle frame show the cost with the least interference.
     state.counters["frame_min_ms"] = frames.empty() ? 0.0 : frames.front() / 1000.0;
     state.counters["frame_median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2] / 1000.0;
+    // The middle frame's CPU time: the least disturbed by other programs on a shared machine.
+    state.counters["frame_cpu_median_ms"] =
+        cpuFrames.empty() ? 0.0 : cpuFrames[cpuFrames.size() / 2] / 1000.0;
+    state.counters["npc_frame_cpu_median_us"] =
+        cpuFrames.empty() ? 0.0 : cpuFrames[cpuFrames.size() / 2] / kNPCs;
     state.counters["npc_frame_us"] = mean / kNPCs;
     state.counters["npc_frame_p99_us"] = p99 / kNPCs;
     state.counters["bytes_per_npc"] = static_cast<double>(agentBytes) / kNPCs;
