@@ -44,6 +44,12 @@ struct PathSearchNodes {
     std::vector<PathSearchOpenEntry> open;
 };
 
+/// A portal crossing the corridor's portal search reached, with its cost on to the polygon search's goal.
+struct PathSearchGuide {
+    OrloMathLib::Vec3 point;
+    float cost = 0.0f;
+};
+
 /// A corner of a string-pulled line and the index of the portal it lies on.
 struct PathSearchCorner {
     OrloMathLib::Vec3 point;
@@ -73,12 +79,19 @@ struct PathSearchState {
     // Corridor search: whether a portal lets the agent through, worked out once per search.
     std::vector<std::uint32_t> portalChecked;
     std::vector<char> portalPassable;
+    /// Portal sides the portal search has seen, in the order it first saw them.
+    std::vector<int> portalsSeen;
+    // The corridor polygon search's guides: per region (marked with `guideRound`), its run of `guides`.
+    std::uint32_t guideRound = 0;
+    std::vector<std::uint32_t> guideMark;
+    std::vector<int> guideFirst;
+    std::vector<int> guideCount;
+    std::vector<PathSearchGuide> guides;
     // Scratch lists of the result: polygon chain with the edges crossed between its polygons (and, for the
-    // straight walk and the corridor, where the line crosses them), the portal sides crossed.
+    // straight walk and the corridor, where the line crosses them).
     std::vector<int> chain;
     std::vector<const NavEdge*> crossingEdges;
     std::vector<OrloMathLib::Vec3> crossingPoints;
-    std::vector<int> crossed;
     // Scratch lists of the string pulling.
     std::vector<OrloMathLib::Vec3> funnelLefts;
     std::vector<OrloMathLib::Vec3> funnelRights;
@@ -86,6 +99,9 @@ struct PathSearchState {
     std::vector<OrloMathLib::Vec3> funnelPoints;
     // The polygon chain of the last corridor, kept for the searches inside its regions that follow: a leg
     // between two polygons of the chain is that part of it, string-pulled.
+    /// False from the start of a corridor search until its chain is kept. (The per-polygon places stay
+    /// with the mesh they were made for: only the last chain's entries are cleared, not the whole table.)
+    bool corridorKept = false;
     const NavMesh* corridorMesh = nullptr;
     std::uint64_t corridorSerial = 0;
     float corridorWidth = 0.0f;
@@ -124,11 +140,10 @@ private:
     /// The shortest line from the first portal (the start, a point) through the scratch's portals to the
     /// last (the destination): where it crosses each portal, into `funnelPoints`.
     static void PullString(PathSearchState& scratch);
-    /// The point of a segment on the shortest way from `from` to `to`, and that way's length; `straight`
-    /// tells that the straight line itself crosses there.
-    static float PointOnSegmentTowards(const OrloMathLib::Vec3& left, const OrloMathLib::Vec3& right,
-                                       const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to,
-                                       OrloMathLib::Vec3& point, bool& straight);
+    /// Where the shortest way from `from` to `to` (seen from above) through the segment a–b crosses it,
+    /// without a square root: the portal search asks this for every step.
+    static OrloMathLib::Vec3 CrossingTowards(const OrloMathLib::Vec3& a, const OrloMathLib::Vec3& b,
+                                             const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to);
     /// Walks the straight line from `from` (in `start`) to `to` (in `goal`) through neighbouring polygons:
     /// true when it stays on water an agent of this width and depth may use (every crossed edge wide and
     /// deep enough, the line half the agent's width from the outline where it crosses), with the polygons
@@ -150,15 +165,17 @@ private:
     static CustomEnums::PathFindState LocateEnds(const NavMesh& mesh, Path& path, NavPolygon* startOverride,
                                                  NavPolygon*& start, NavPolygon*& goal);
 
-    // Corridor phases: A* over portal sides, then one polygon A* through the regions it crosses and their
-    // neighbours, then the nodes where the string-pulled line through that chain crosses region borders.
+    // Corridor phases: A* over portal sides from the polygon search's goal, then one polygon A* from its
+    // start through the regions the portal search reached, guided by its costs, then the nodes where the
+    // string-pulled line through that chain crosses region borders.
     static void BeginPortalSearch(const NavMesh& mesh, const Path& path, PathSearchState& search,
                                   NavPolygon* start, NavPolygon* goal);
-    /// "OK" with the portal sides crossed in `search.crossed`, "In Progress" or "NotFound".
+    /// "OK" once the polygon search's start is reached (the portal sides seen in `search.portalsSeen`),
+    /// "In Progress" or "NotFound".
     static CustomEnums::PathFindState SearchPortals(const NavMesh& mesh, const Path& path,
                                                     PathSearchState& search, SearchBudget& budget,
                                                     int& expandedThisCall);
-    static void BeginCorridorPolygons(const NavMesh& mesh, const Path& path, PathSearchState& search);
+    static void BeginCorridorPolygons(const NavMesh& mesh, PathSearchState& search);
     /// The region borders the chain's line crosses become the path's nodes (a region touched only at a
     /// corner, or left again within a short leg, is no leg of its own).
     static void EmitRegionCrossings(const NavMesh& mesh, Path& path, const PathSearchState& search);
