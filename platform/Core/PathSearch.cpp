@@ -142,37 +142,6 @@ void PathSearch::ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float marg
     end = b - (b - a) * (endMargin / length);
 }
 
-Vec3 PathSearch::CrossingTowards(const Vec3& a, const Vec3& b, const Vec3& from, const Vec3& to) {
-    const float qx = b.x - a.x;
-    const float qz = b.z - a.z;
-    const float lengthSq = qx * qx + qz * qz;
-    if (lengthSq <= 0.0f) {
-        return a;
-    }
-    const float fromSide = qx * (from.z - a.z) - qz * (from.x - a.x);
-    float toSide = qx * (to.z - a.z) - qz * (to.x - a.x);
-    float toX = to.x;
-    float toZ = to.z;
-    if ((fromSide < 0.0f) == (toSide < 0.0f)) {
-        // Both on one side of the chord's line: the way touching the line is shortest where the line to the
-        // destination's mirror image crosses it.
-        toX -= 2.0f * toSide / lengthSq * -qz;
-        toZ -= 2.0f * toSide / lengthSq * qx;
-        toSide = -toSide;
-    }
-    const float denominator = fromSide - toSide;
-    if (denominator == 0.0f) {
-        return (a + b) * 0.5f;  // both on the line
-    }
-    // Along the chord's line the length grows steadily away from that point, so on the chord it is
-    // shortest there, or at the nearer end.
-    const float t = fromSide / denominator;
-    const float x = from.x + (toX - from.x) * t;
-    const float z = from.z + (toZ - from.z) * t;
-    const float along = ((x - a.x) * qx + (z - a.z) * qz) / lengthSq;
-    return a + (b - a) * std::clamp(along, 0.0f, 1.0f);
-}
-
 bool PathSearch::WalkStraight(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width, float depth,
                               const NavPolygon* start, const NavPolygon* goal, std::vector<int>& chain,
                               std::vector<const NavEdge*>& edges, std::vector<Vec3>& points) {
@@ -600,7 +569,8 @@ State PathSearch::SearchPortals(const NavMesh& mesh, const Path& path, PathSearc
     // (a region's side across open water) would make a detour through small regions along a shore look
     // shorter than the straight way.
     auto crossingOf = [&](int portal, const Vec3& from) {
-        return CrossingTowards(portals[portal].ends[0], portals[portal].ends[1], from, path._destination);
+        return NavGeometry::ShortestWayCrossing(portals[portal].ends[0], portals[portal].ends[1], from,
+                                                path._destination);
     };
     for (;;) {
         if (nodes.open.empty()) {

@@ -127,10 +127,6 @@ private:
     /// The shortest line from the first portal (the start, a point) through the scratch's portals to the
     /// last (the destination): where it crosses each portal, into `funnelPoints`.
     static void PullString(PathSearchState& scratch);
-    /// Where the shortest way from `from` to `to` (seen from above) through the segment a–b crosses it,
-    /// without a square root: the portal search asks this for every step.
-    static OrloMathLib::Vec3 CrossingTowards(const OrloMathLib::Vec3& a, const OrloMathLib::Vec3& b,
-                                             const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to);
     /// Walks the straight line from `from` (in `start`) to `to` (in `goal`) through neighbouring polygons:
     /// true when it stays on water an agent of this width and depth may use (every crossed edge wide and
     /// deep enough, the line half the agent's width from the outline where it crosses), with the polygons
