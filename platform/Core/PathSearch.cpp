@@ -55,9 +55,13 @@ namespace {
 /// Corridor crossings closer than this to the next one are left out.
 constexpr float kShortLeg = 100.0f;
 
-bool OpenAfter(const PathSearchOpenEntry& a, const PathSearchOpenEntry& b) {
-    return a.priority > b.priority;
-}
+/// Heap order of the open list (cheapest on top). A function object, so the heap operations inline it: a
+/// function pointer cost a call per comparison, several per node.
+struct OpenAfter {
+    bool operator()(const PathSearchOpenEntry& a, const PathSearchOpenEntry& b) const {
+        return a.priority > b.priority;
+    }
+};
 
 void Begin(PathSearchState& search, PathSearchKind kind, const NavMesh& mesh, PathSearchNodes& nodes,
            std::size_t nodeCount) {
@@ -88,13 +92,13 @@ void Begin(PathSearchState& search, PathSearchKind kind, const NavMesh& mesh, Pa
     record.via = via;
     record.entry = entry;
     search.open.push_back({cost + heuristicWeight * NavGeometry::Distance(entry, goal), cost, node});
-    std::push_heap(search.open.begin(), search.open.end(), OpenAfter);
+    std::push_heap(search.open.begin(), search.open.end(), OpenAfter{});
 }
 
 /// Takes the cheapest open node that is still current; −1 when the list is empty.
 [[gnu::always_inline]] inline int PopOpen(PathSearchNodes& search) {
     while (!search.open.empty()) {
-        std::pop_heap(search.open.begin(), search.open.end(), OpenAfter);
+        std::pop_heap(search.open.begin(), search.open.end(), OpenAfter{});
         const PathSearchOpenEntry top = search.open.back();
         search.open.pop_back();
         PathSearchNode& record = search.records[top.node];
@@ -136,27 +140,6 @@ void PathSearch::ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float marg
     }
     start = a + (b - a) * (startMargin / length);
     end = b - (b - a) * (endMargin / length);
-}
-
-float PathSearch::PointOnSegmentTowards(const Vec3& left, const Vec3& right, const Vec3& from, const Vec3& to,
-                                        Vec3& point, bool& straight) {
-    float s = 0.0f;
-    float t = 0.0f;
-    straight = NavGeometry::SegmentsCrossXZ(from, to, left, right, s, t);
-    if (straight) {
-        point = left + (right - left) * std::clamp(t, 0.0f, 1.0f);
-        return NavGeometry::Distance(from, to);
-    }
-    float best = FLT_MAX;
-    const Vec3 candidates[3] = {left, right, (left + right) * 0.5f};
-    for (const Vec3& candidate : candidates) {
-        const float length = NavGeometry::Distance(from, candidate) + NavGeometry::Distance(candidate, to);
-        if (length < best) {
-            best = length;
-            point = candidate;
-        }
-    }
-    return best;
 }
 
 bool PathSearch::WalkStraight(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width, float depth,
@@ -441,6 +424,7 @@ void PathSearch::KeepCorridor(const NavMesh& mesh, const Path& path, PathSearchS
     }
     search.corridorMesh = &mesh;
     search.corridorSerial = mesh.GetSerial();
+    search.corridorKept = true;
     search.corridorWidth = path._width;
     search.corridorDepth = path._depth;
     search.corridorChain = search.chain;
@@ -452,7 +436,7 @@ void PathSearch::KeepCorridor(const NavMesh& mesh, const Path& path, PathSearchS
 
 bool PathSearch::FollowCorridor(const NavMesh& mesh, const Path& path, const NavPolygon* start,
                                 const NavPolygon* goal, PathSearchState& search) {
-    if (search.corridorMesh != &mesh || search.corridorSerial != mesh.GetSerial() ||
+    if (!search.corridorKept || search.corridorMesh != &mesh || search.corridorSerial != mesh.GetSerial() ||
         search.corridorWidth != path._width || search.corridorDepth != path._depth ||
         search.corridorPlace.size() != mesh._polygons.size()) {
         return false;
@@ -585,11 +569,8 @@ State PathSearch::SearchPortals(const NavMesh& mesh, const Path& path, PathSearc
     // (a region's side across open water) would make a detour through small regions along a shore look
     // shorter than the straight way.
     auto crossingOf = [&](int portal, const Vec3& from) {
-        Vec3 point;
-        bool straight = false;
-        PointOnSegmentTowards(portals[portal].ends[0], portals[portal].ends[1], from, path._destination,
-                              point, straight);
-        return point;
+        return NavGeometry::ShortestWayCrossing(portals[portal].ends[0], portals[portal].ends[1], from,
+                                                path._destination);
     };
     for (;;) {
         if (nodes.open.empty()) {
@@ -715,7 +696,7 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     if (!CanResume(mesh, *path, PathSearchKind::Corridor) &&
         !CanResume(mesh, *path, PathSearchKind::CorridorPolygons)) {
         path->Reset();
-        search.corridorMesh = nullptr;  // the legs of an older corridor are no guide to this one
+        search.corridorKept = false;  // the legs of an older corridor are no guide to this one
         NavPolygon* start = nullptr;
         NavPolygon* goal = nullptr;
         const State ends = LocateEnds(mesh, *path, nullptr, start, goal);

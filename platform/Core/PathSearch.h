@@ -86,6 +86,9 @@ struct PathSearchState {
     std::vector<OrloMathLib::Vec3> funnelPoints;
     // The polygon chain of the last corridor, kept for the searches inside its regions that follow: a leg
     // between two polygons of the chain is that part of it, string-pulled.
+    /// False from the start of a corridor search until its chain is kept. (The per-polygon places stay
+    /// with the mesh they were made for: only the last chain's entries are cleared, not the whole table.)
+    bool corridorKept = false;
     const NavMesh* corridorMesh = nullptr;
     std::uint64_t corridorSerial = 0;
     float corridorWidth = 0.0f;
@@ -124,11 +127,6 @@ private:
     /// The shortest line from the first portal (the start, a point) through the scratch's portals to the
     /// last (the destination): where it crosses each portal, into `funnelPoints`.
     static void PullString(PathSearchState& scratch);
-    /// The point of a segment on the shortest way from `from` to `to`, and that way's length; `straight`
-    /// tells that the straight line itself crosses there.
-    static float PointOnSegmentTowards(const OrloMathLib::Vec3& left, const OrloMathLib::Vec3& right,
-                                       const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to,
-                                       OrloMathLib::Vec3& point, bool& straight);
     /// Walks the straight line from `from` (in `start`) to `to` (in `goal`) through neighbouring polygons:
     /// true when it stays on water an agent of this width and depth may use (every crossed edge wide and
     /// deep enough, the line half the agent's width from the outline where it crosses), with the polygons

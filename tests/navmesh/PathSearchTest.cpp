@@ -305,6 +305,34 @@ TEST(PathSearchFallback, RegionSearchLeavesTheRegionsWhenTheyDoNotConnectForTheA
     }
 }
 
+TEST(PathSearchCorridor, PortalStepCrossesWhereTheShortestWayTouchesThePortal) {
+    // Worked by hand; the portal search measures each step to this point.
+    struct Case {
+        const char* name;
+        Vec3 a;
+        Vec3 b;
+        Vec3 from;
+        Vec3 to;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"straight line through it", {0, 0, 0}, {10, 0, 0}, {2, 0, -5}, {8, 0, 5}, {5, 0, 0}},
+        {"straight line past its end", {0, 0, 0}, {10, 0, 0}, {12, 0, -5}, {20, 0, 5}, {10, 0, 0}},
+        // Touching from one side: 3 m along (√13 + √52), not an end or the middle.
+        {"both on one side", {0, 0, 0}, {10, 0, 0}, {0, 0, 2}, {9, 0, 4}, {3, 0, 0}},
+        {"both on one side, ends swapped", {10, 0, 0}, {0, 0, 0}, {0, 0, 2}, {9, 0, 4}, {3, 0, 0}},
+        {"both on one side, past its end", {0, 0, 0}, {10, 0, 0}, {12, 0, 1}, {20, 0, 1}, {10, 0, 0}},
+        {"starting on its line", {0, 0, 0}, {10, 0, 0}, {4, 0, 0}, {8, 0, 5}, {4, 0, 0}},
+        {"height follows the portal", {0, 1, 0}, {10, 3, 0}, {2, 0, -5}, {8, 0, 5}, {5, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 at = Core::NavGeometry::ShortestWayCrossing(c.a, c.b, c.from, c.to);
+        EXPECT_NEAR(c.expected.x, at.x, 1e-4f) << c.name;
+        EXPECT_NEAR(c.expected.y, at.y, 1e-4f) << c.name;
+        EXPECT_NEAR(c.expected.z, at.z, 1e-4f) << c.name;
+    }
+}
+
 TEST(PathSearchCorridor, CrossingsLieOnTheShortLineWhicheverWayTheChannelIsSailed) {
     // The generated S-bend channel: the border at the bend's turning point runs across the channel in
     // several edges, and a crossing placed against a neighbour not yet settled lands tens of metres off
