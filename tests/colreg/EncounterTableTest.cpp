@@ -236,6 +236,72 @@ TEST_F(EncounterTableTest, TwoVesselsThatEachSeeTheOtherAbaftTheBeamBothGiveWay)
     EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
 }
 
+TEST_F(EncounterTableTest, AGiveWayVesselInANarrowChannelKeepsItsLaneAndSlowsOrWaitsOutside) {
+    // A 180 m ship steering for a channel waypoint: in a 160 m channel it cannot turn out of the way,
+    // so it holds its heading (its path keeps it in its lane) and slows to the speed that still steers
+    // (a quarter of its preferred 12 m/s); in a 1,000 m channel it turns as at sea.
+    const struct {
+        const char* name;
+        float x, z, yaw, speed;
+    } others[] = {
+        {"head-on", 300.0f, 0.0f, kPi, 6.0f},
+        {"crossing from starboard", 150.0f, -150.0f, kPi / 2.0f, 10.0f},
+        {"overtaking", 300.0f, 0.0f, 0.0f, 2.0f},
+    };
+    for (const auto& o : others) {
+        for (const float channelWidth : {160.0f, 1000.0f}) {
+            SCOPED_TRACE(std::string(o.name) + " in " + std::to_string(channelWidth));
+            FakeEncounterVessel ship;
+            FakeEncounterVessel met;
+            ship.length = 180.0f;
+            ship.width = 28.0f;
+            ship.At(0.0f, 0.0f, 0.0f, 10.0f);
+            Waypoint lane;
+            lane.gate = {{200.0f, 0.0f, -0.5f * channelWidth}, {200.0f, 0.0f, 0.5f * channelWidth}};
+            lane.targetPoint = {200.0f, 0.0f, -0.25f * channelWidth};
+            lane.channelFlag = true;
+            ship.queue.waypoints = {lane};
+            met.queue.waypoints = {lane};  // in the channel too
+            met.At(o.x, o.z, o.yaw, o.speed);
+            EncounterTable channel(rules);
+            channel.RefreshPair(&ship, &met);
+            ASSERT_EQ(channel.GetEncounters().size(), 1u);
+            ASSERT_EQ(channel.GetEncounters()[0]->first->decision, EncounterDecision::GiveWay);
+            ship.helm->Solve();
+            const HelmAction action = ship.helm->GetAction();
+            if (channelWidth < 4.0f * ship.length) {
+                EXPECT_NEAR(action.yawChange, 0.0f, 0.05f);
+                EXPECT_LE(action.speed, 3.0f);
+            } else {
+                EXPECT_GT(std::fabs(action.yawChange), 0.3f);
+            }
+        }
+    }
+    // Still outside, with the narrow channel one waypoint ahead: it waits at the mouth.
+    FakeEncounterVessel ship;
+    FakeEncounterVessel met;
+    ship.length = 180.0f;
+    ship.width = 28.0f;
+    ship.At(0.0f, 0.0f, 0.0f, 10.0f);
+    Waypoint approach;
+    approach.gate = {{100.0f, 0.0f, -500.0f}, {100.0f, 0.0f, 500.0f}};
+    approach.targetPoint = {100.0f, 0.0f, 0.0f};
+    Waypoint mouth;
+    mouth.gate = {{250.0f, 0.0f, -80.0f}, {250.0f, 0.0f, 80.0f}};
+    mouth.targetPoint = {250.0f, 0.0f, -40.0f};
+    mouth.channelFlag = true;
+    ship.queue.waypoints = {approach, mouth};
+    met.queue.waypoints = {mouth};
+    met.At(300.0f, 0.0f, kPi, 6.0f);
+    EncounterTable entering(rules);
+    entering.RefreshPair(&ship, &met);
+    ASSERT_EQ(entering.GetEncounters().size(), 1u);
+    ASSERT_EQ(entering.GetEncounters()[0]->first->decision, EncounterDecision::GiveWay);
+    ship.helm->Solve();
+    EXPECT_NEAR(ship.helm->GetAction().yawChange, 0.0f, 0.05f);
+    EXPECT_LE(ship.helm->GetAction().speed, 0.5f);
+}
+
 TEST_F(EncounterTableTest, StandOnSwitchesToStoppingInCloseQuarters) {
     own.At(0.0f, 0.0f, 0.0f, 10.0f);
     other.At(100.0f, -100.0f, kPi / 2.0f, 10.0f);

@@ -163,8 +163,13 @@ void EnvironmentAvoidanceBehavior::UpdatePieces() {
         testPoint->requiredDistance = wanted - std::fabs(testPoint->localZ);
     }
     ProbeObstacles();
-    PlaceTestPoints(ShoreFanScale(), false);
+    // A long hull that turns swings its bow round on a circle of half its length about its middle, and
+    // its stern round the other way: the shore counts where the bow and the stern would be on each
+    // bearing, not on the flat ellipse of the hull alongside.
+    _swingReach = 0.5f * _environment->GetLength();
+    PlaceTestPoints(ShoreFanScale(), false, _swingReach);
     ProbeShore();
+    _swingReach = 0.0f;
     SetPieceValues();
 }
 
@@ -208,14 +213,19 @@ float EnvironmentAvoidanceBehavior::ShoreFanScale() const {
     return std::max(FanScale(), turningScale);
 }
 
-void EnvironmentAvoidanceBehavior::PlaceTestPoints(float scale, bool reset) {
+void EnvironmentAvoidanceBehavior::PlaceTestPoints(float scale, bool reset, float leastReach) {
     const Vec3 position = _vessel->GetPosition();
     const float yaw = _vessel->GetYaw();
     const float cosine = std::cos(yaw);
     const float sine = std::sin(yaw);
     for (TestPoint* testPoint : _testPoints) {
-        const float x = testPoint->localX * scale;
-        const float z = testPoint->localZ * scale;
+        float x = testPoint->localX * scale;
+        float z = testPoint->localZ * scale;
+        const float reach = std::hypot(x, z);
+        if (reach > 0.0f && reach < leastReach) {
+            x *= leastReach / reach;
+            z *= leastReach / reach;
+        }
         testPoint->worldPosition =
             Vec3(position.x + x * cosine - z * sine, position.y + testPoint->localY * scale,
                  position.z + z * cosine + x * sine);
@@ -340,6 +350,18 @@ void EnvironmentAvoidanceBehavior::ProcessSegment(const Vec3& p0, const Vec3& p1
         testPoint.freeDistance = std::min(testPoint.freeDistance, distance);
         closest = std::min(closest, distance);
         largest = std::max(largest, distance);
+    }
+    if (shore && _swingReach > 0.0f) {
+        // The hull turned onto a test point's bearing must not put its stern over the shore either.
+        for (TestPoint* testPoint : _testPoints) {
+            const Vec3 out = HorizontalGeometry::Flat(testPoint->worldPosition - position);
+            const float reach = out.HorizontalLength();
+            if (testPoint->freeDistance > kExhaustedDistance && reach > 0.0f &&
+                SegmentsCross(position, position - out * (_swingReach / reach), p0, p1)) {
+                testPoint->freeDistance = -1.0f;
+                closest = -1.0f;
+            }
+        }
     }
     if (largest > 0.0f) {
         _nearestObstacleDistance = std::min(_nearestObstacleDistance, largest);
