@@ -85,11 +85,10 @@ TEST_F(EnvironmentAvoidanceTest, TestPointsBehindTheShoreAreWorthNothing) {
     EXPECT_NEAR(behaviour->GetStraightAhead(), 60.0f, 1e-3f);
 }
 
-TEST_F(EnvironmentAvoidanceTest, ALongHullCountsTheShoreWhereItsEndsWouldSwing) {
-    // The shore 60 m to port. A 180 m hull turning 0.75 rad either way about its middle would put an
-    // end (90 m from the middle) over it, its bow turning to port or its stern turning to starboard,
-    // though its side stays 46 m off: in narrow water those headings are worth little, straight on
-    // everything. A 30 m hull has the room either way.
+TEST_F(EnvironmentAvoidanceTest, ALongHullCountsTheShoreWhereItsBowWouldSwing) {
+    // The shore 60 m to port. A 180 m hull turning 0.75 rad to port would put its bow (90 m from its
+    // middle) over it, though its side stays 46 m off: in narrow water that heading is worth little,
+    // straight on and the same turn to starboard everything. A 30 m hull has the room either way.
     auto mesh = Core::NavMesh::LoadObjText(kShoreMesh, "shore.obj");
     ASSERT_NE(mesh, nullptr);
     vessel.mesh = mesh.get();
@@ -100,12 +99,11 @@ TEST_F(EnvironmentAvoidanceTest, ALongHullCountsTheShoreWhereItsEndsWouldSwing) 
         vessel.width = 28.0f;
         auto behaviour = Build();
         EXPECT_FLOAT_EQ(ValueAt(*behaviour, 0.0f), 1.0f);
-        for (const float turn : {-0.75f, 0.75f}) {
-            if (length > 100.0f) {
-                EXPECT_LT(ValueAt(*behaviour, turn), 0.5f) << turn;
-            } else {
-                EXPECT_FLOAT_EQ(ValueAt(*behaviour, turn), 1.0f) << turn;
-            }
+        EXPECT_FLOAT_EQ(ValueAt(*behaviour, -0.75f), 1.0f);
+        if (length > 100.0f) {
+            EXPECT_LT(ValueAt(*behaviour, 0.75f), 0.5f);
+        } else {
+            EXPECT_FLOAT_EQ(ValueAt(*behaviour, 0.75f), 1.0f);
         }
     }
 }

@@ -163,13 +163,10 @@ void EnvironmentAvoidanceBehavior::UpdatePieces() {
         testPoint->requiredDistance = wanted - std::fabs(testPoint->localZ);
     }
     ProbeObstacles();
-    // A long hull that turns swings its bow round on a circle of half its length about its middle, and
-    // its stern round the other way: the shore counts where the bow and the stern would be on each
-    // bearing, not on the flat ellipse of the hull alongside.
-    _swingReach = 0.5f * _environment->GetLength();
-    PlaceTestPoints(ShoreFanScale(), false, _swingReach);
+    // A long hull that turns swings its bow round on a circle of half its length about its middle: the
+    // shore counts where the bow would be on each bearing, not on the flat ellipse of the hull alongside.
+    PlaceTestPoints(ShoreFanScale(), false, 0.5f * _environment->GetLength());
     ProbeShore();
-    _swingReach = 0.0f;
     SetPieceValues();
 }
 
@@ -350,18 +347,6 @@ void EnvironmentAvoidanceBehavior::ProcessSegment(const Vec3& p0, const Vec3& p1
         testPoint.freeDistance = std::min(testPoint.freeDistance, distance);
         closest = std::min(closest, distance);
         largest = std::max(largest, distance);
-    }
-    if (shore && _swingReach > 0.0f) {
-        // The hull turned onto a test point's bearing must not put its stern over the shore either.
-        for (TestPoint* testPoint : _testPoints) {
-            const Vec3 out = HorizontalGeometry::Flat(testPoint->worldPosition - position);
-            const float reach = out.HorizontalLength();
-            if (testPoint->freeDistance > kExhaustedDistance && reach > 0.0f &&
-                SegmentsCross(position, position - out * (_swingReach / reach), p0, p1)) {
-                testPoint->freeDistance = -1.0f;
-                closest = -1.0f;
-            }
-        }
     }
     if (largest > 0.0f) {
         _nearestObstacleDistance = std::min(_nearestObstacleDistance, largest);

@@ -65,8 +65,6 @@ private:
     float _nearestObstacleDistance;
     float _straightAhead;
     float _widthFactor = 1.0f;
-    /// While the shore is probed: half the hull's length, where its bow and stern swing as it turns.
-    float _swingReach = 0.0f;
     /// Rectangles (grown by the margin) of the ships and buoys near the vessel at the last update.
     std::vector<VesselGeometry::BoxCorners> _obstacles;
     int _lineCount = 0;
