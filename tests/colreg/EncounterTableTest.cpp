@@ -237,9 +237,38 @@ TEST_F(EncounterTableTest, TwoVesselsThatEachSeeTheOtherAbaftTheBeamBothGiveWay)
 }
 
 TEST_F(EncounterTableTest, AGiveWayVesselInANarrowChannelKeepsItsLaneAndSlowsOrWaitsOutside) {
-    // A 180 m ship steering for a channel waypoint: in a 160 m channel it cannot turn out of the way,
-    // so it holds its heading (its path keeps it in its lane) and slows to the speed that still steers
-    // (a quarter of its preferred 12 m/s); in a 1,000 m channel it turns as at sea.
+    // A 180 m ship at 10 m/s along +x meets the other vessel; both have the given waypoints queued.
+    // Returns the ship's action alone on its helm (it must give way).
+    const auto giveWay = [this](const std::vector<Waypoint>& shipWay, const std::vector<Waypoint>& metWay,
+                                float x, float z, float yaw, float speed) {
+        FakeEncounterVessel ship;
+        FakeEncounterVessel met;
+        ship.length = 180.0f;
+        ship.width = 28.0f;
+        ship.At(0.0f, 0.0f, 0.0f, 10.0f);
+        ship.queue.waypoints = shipWay;
+        met.queue.waypoints = metWay;
+        met.At(x, z, yaw, speed);
+        EncounterTable meeting(rules);
+        meeting.RefreshPair(&ship, &met);
+        EXPECT_EQ(meeting.GetEncounters().size(), 1u);
+        if (meeting.GetEncounters().size() == 1u) {
+            EXPECT_EQ(meeting.GetEncounters()[0]->first->decision, EncounterDecision::GiveWay);
+        }
+        ship.helm->Solve();
+        return ship.helm->GetAction();
+    };
+    // A channel waypoint 200 m ahead whose cross-section is that wide.
+    const auto lane = [](float width) {
+        Waypoint waypoint;
+        waypoint.gate = {{200.0f, 0.0f, -0.5f * width}, {200.0f, 0.0f, 0.5f * width}};
+        waypoint.targetPoint = {200.0f, 0.0f, -0.25f * width};
+        waypoint.channelFlag = true;
+        return waypoint;
+    };
+    // In a 160 m channel it cannot turn out of the way, so it holds its heading (its path keeps it in
+    // its lane) and slows to the speed that still steers (a quarter of its preferred 12 m/s); in a
+    // 1,000 m channel it turns as at sea.
     const struct {
         const char* name;
         float x, z, yaw, speed;
@@ -249,27 +278,10 @@ TEST_F(EncounterTableTest, AGiveWayVesselInANarrowChannelKeepsItsLaneAndSlowsOrW
         {"overtaking", 300.0f, 0.0f, 0.0f, 2.0f},
     };
     for (const auto& o : others) {
-        for (const float channelWidth : {160.0f, 1000.0f}) {
-            SCOPED_TRACE(std::string(o.name) + " in " + std::to_string(channelWidth));
-            FakeEncounterVessel ship;
-            FakeEncounterVessel met;
-            ship.length = 180.0f;
-            ship.width = 28.0f;
-            ship.At(0.0f, 0.0f, 0.0f, 10.0f);
-            Waypoint lane;
-            lane.gate = {{200.0f, 0.0f, -0.5f * channelWidth}, {200.0f, 0.0f, 0.5f * channelWidth}};
-            lane.targetPoint = {200.0f, 0.0f, -0.25f * channelWidth};
-            lane.channelFlag = true;
-            ship.queue.waypoints = {lane};
-            met.queue.waypoints = {lane};  // in the channel too
-            met.At(o.x, o.z, o.yaw, o.speed);
-            EncounterTable channel(rules);
-            channel.RefreshPair(&ship, &met);
-            ASSERT_EQ(channel.GetEncounters().size(), 1u);
-            ASSERT_EQ(channel.GetEncounters()[0]->first->decision, EncounterDecision::GiveWay);
-            ship.helm->Solve();
-            const HelmAction action = ship.helm->GetAction();
-            if (channelWidth < 4.0f * ship.length) {
+        for (const float width : {160.0f, 1000.0f}) {
+            SCOPED_TRACE(std::string(o.name) + " in " + std::to_string(width));
+            const HelmAction action = giveWay({lane(width)}, {lane(width)}, o.x, o.z, o.yaw, o.speed);
+            if (width < 4.0f * 180.0f) {
                 EXPECT_NEAR(action.yawChange, 0.0f, 0.05f);
                 EXPECT_LE(action.speed, 3.0f);
             } else {
@@ -278,28 +290,12 @@ TEST_F(EncounterTableTest, AGiveWayVesselInANarrowChannelKeepsItsLaneAndSlowsOrW
         }
     }
     // Still outside, with the narrow channel one waypoint ahead: it waits at the mouth.
-    FakeEncounterVessel ship;
-    FakeEncounterVessel met;
-    ship.length = 180.0f;
-    ship.width = 28.0f;
-    ship.At(0.0f, 0.0f, 0.0f, 10.0f);
     Waypoint approach;
     approach.gate = {{100.0f, 0.0f, -500.0f}, {100.0f, 0.0f, 500.0f}};
     approach.targetPoint = {100.0f, 0.0f, 0.0f};
-    Waypoint mouth;
-    mouth.gate = {{250.0f, 0.0f, -80.0f}, {250.0f, 0.0f, 80.0f}};
-    mouth.targetPoint = {250.0f, 0.0f, -40.0f};
-    mouth.channelFlag = true;
-    ship.queue.waypoints = {approach, mouth};
-    met.queue.waypoints = {mouth};
-    met.At(300.0f, 0.0f, kPi, 6.0f);
-    EncounterTable entering(rules);
-    entering.RefreshPair(&ship, &met);
-    ASSERT_EQ(entering.GetEncounters().size(), 1u);
-    ASSERT_EQ(entering.GetEncounters()[0]->first->decision, EncounterDecision::GiveWay);
-    ship.helm->Solve();
-    EXPECT_NEAR(ship.helm->GetAction().yawChange, 0.0f, 0.05f);
-    EXPECT_LE(ship.helm->GetAction().speed, 0.5f);
+    const HelmAction waiting = giveWay({approach, lane(160.0f)}, {lane(160.0f)}, 300.0f, 0.0f, kPi, 6.0f);
+    EXPECT_NEAR(waiting.yawChange, 0.0f, 0.05f);
+    EXPECT_LE(waiting.speed, 0.5f);
 }
 
 TEST_F(EncounterTableTest, StandOnSwitchesToStoppingInCloseQuarters) {
