@@ -236,6 +236,68 @@ TEST_F(EncounterTableTest, TwoVesselsThatEachSeeTheOtherAbaftTheBeamBothGiveWay)
     EXPECT_NE(dynamic_cast<HeadOnColregBehavior*>(Behaviours(own)[0].get()), nullptr);
 }
 
+TEST_F(EncounterTableTest, AGiveWayVesselInANarrowChannelKeepsItsLaneAndSlowsOrWaitsOutside) {
+    // A 180 m ship at 10 m/s along +x meets the other vessel; both have the given waypoints queued.
+    // Returns the ship's action alone on its helm (it must give way).
+    const auto giveWay = [this](const std::vector<Waypoint>& shipWay, const std::vector<Waypoint>& metWay,
+                                float x, float z, float yaw, float speed) {
+        FakeEncounterVessel ship;
+        FakeEncounterVessel met;
+        ship.length = 180.0f;
+        ship.width = 28.0f;
+        ship.At(0.0f, 0.0f, 0.0f, 10.0f);
+        ship.queue.waypoints = shipWay;
+        met.queue.waypoints = metWay;
+        met.At(x, z, yaw, speed);
+        EncounterTable meeting(rules);
+        meeting.RefreshPair(&ship, &met);
+        EXPECT_EQ(meeting.GetEncounters().size(), 1u);
+        if (meeting.GetEncounters().size() == 1u) {
+            EXPECT_EQ(meeting.GetEncounters()[0]->first->decision, EncounterDecision::GiveWay);
+        }
+        ship.helm->Solve();
+        return ship.helm->GetAction();
+    };
+    // A channel waypoint 200 m ahead whose cross-section is that wide.
+    const auto lane = [](float width) {
+        Waypoint waypoint;
+        waypoint.gate = {{200.0f, 0.0f, -0.5f * width}, {200.0f, 0.0f, 0.5f * width}};
+        waypoint.targetPoint = {200.0f, 0.0f, -0.25f * width};
+        waypoint.channelFlag = true;
+        return waypoint;
+    };
+    // In a 160 m channel it cannot turn out of the way, so it holds its heading (its path keeps it in
+    // its lane) and slows to the speed that still steers (a quarter of its preferred 12 m/s); in a
+    // 1,000 m channel it turns as at sea.
+    const struct {
+        const char* name;
+        float x, z, yaw, speed;
+    } others[] = {
+        {"head-on", 300.0f, 0.0f, kPi, 6.0f},
+        {"crossing from starboard", 150.0f, -150.0f, kPi / 2.0f, 10.0f},
+        {"overtaking", 300.0f, 0.0f, 0.0f, 2.0f},
+    };
+    for (const auto& o : others) {
+        for (const float width : {160.0f, 1000.0f}) {
+            SCOPED_TRACE(std::string(o.name) + " in " + std::to_string(width));
+            const HelmAction action = giveWay({lane(width)}, {lane(width)}, o.x, o.z, o.yaw, o.speed);
+            if (width < 4.0f * 180.0f) {
+                EXPECT_NEAR(action.yawChange, 0.0f, 0.05f);
+                EXPECT_LE(action.speed, 3.0f);
+            } else {
+                EXPECT_GT(std::fabs(action.yawChange), 0.3f);
+            }
+        }
+    }
+    // Still outside, with the narrow channel one waypoint ahead: it waits at the mouth.
+    Waypoint approach;
+    approach.gate = {{100.0f, 0.0f, -500.0f}, {100.0f, 0.0f, 500.0f}};
+    approach.targetPoint = {100.0f, 0.0f, 0.0f};
+    const HelmAction waiting = giveWay({approach, lane(160.0f)}, {lane(160.0f)}, 300.0f, 0.0f, kPi, 6.0f);
+    EXPECT_NEAR(waiting.yawChange, 0.0f, 0.05f);
+    EXPECT_LE(waiting.speed, 0.5f);
+}
+
 TEST_F(EncounterTableTest, StandOnSwitchesToStoppingInCloseQuarters) {
     own.At(0.0f, 0.0f, 0.0f, 10.0f);
     other.At(100.0f, -100.0f, kPi / 2.0f, 10.0f);

@@ -85,6 +85,29 @@ TEST_F(EnvironmentAvoidanceTest, TestPointsBehindTheShoreAreWorthNothing) {
     EXPECT_NEAR(behaviour->GetStraightAhead(), 60.0f, 1e-3f);
 }
 
+TEST_F(EnvironmentAvoidanceTest, ALongHullCountsTheShoreWhereItsBowWouldSwing) {
+    // The shore 60 m to port. A 180 m hull turning 0.75 rad to port would put its bow (90 m from its
+    // middle) over it, though its side stays 46 m off: in narrow water that heading is worth little,
+    // straight on and the same turn to starboard everything. A 30 m hull has the room either way.
+    auto mesh = Core::NavMesh::LoadObjText(kShoreMesh, "shore.obj");
+    ASSERT_NE(mesh, nullptr);
+    vessel.mesh = mesh.get();
+    vessel.freeWidth = 100.0f;
+    for (const float length : {180.0f, 30.0f}) {
+        SCOPED_TRACE(length);
+        vessel.length = length;
+        vessel.width = 28.0f;
+        auto behaviour = Build();
+        EXPECT_FLOAT_EQ(ValueAt(*behaviour, 0.0f), 1.0f);
+        EXPECT_FLOAT_EQ(ValueAt(*behaviour, -0.75f), 1.0f);
+        if (length > 100.0f) {
+            EXPECT_LT(ValueAt(*behaviour, 0.75f), 0.5f);
+        } else {
+            EXPECT_FLOAT_EQ(ValueAt(*behaviour, 0.75f), 1.0f);
+        }
+    }
+}
+
 TEST_F(EnvironmentAvoidanceTest, NarrowWaterRaisesThePriorityAndTheSpeedCapFollowsEveryUpdate) {
     // Room wanted: max(10 * 50 * 0.5, 4 * 30, 100) = 250 m; the path asks 75 m ahead over 120 m.
     vessel.freeWidth = 100.0f;

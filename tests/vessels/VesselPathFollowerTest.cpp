@@ -423,6 +423,25 @@ TEST_F(VesselPathFollowerTest, ChannelFlagsFollowTheWidthBandsWithoutZigZag) {
     }
 }
 
+TEST_F(VesselPathFollowerTest, AChannelRunKeepsItsFlagsWhileTheVesselSailsAlongIt) {
+    // Started at 300 m, the run goes on through 95 m (inside the wide band only). The waypoint at the
+    // front of the queue is judged by the run of the one passed before it, not by the narrow band.
+    LoadMesh(
+        VesselTest::ChannelObj({300, 300, 300, 95, 95, 95, 95, 95, 95, 95, 95, 95, 95, 95, 95, 95}, 150.0f));
+    vessel.position = {10.0f, 0.0f, 40.0f};
+    MakeFollower(kMode(PathFollowMode::Wait), {{2240.0f, 0.0f, 40.0f}}).StartPath(0, nullptr);
+    int judged = 0;
+    for (int update = 0; update < 400 && follower->GetState() != PathFollower::kStart; ++update) {
+        Sail(1);
+        const AdjustedNode* steered = follower->GetCurrentNode();
+        if (steered != nullptr && steered->gate.endOne.x > 500.0f && steered->gate.endOne.x < 2100.0f) {
+            ++judged;
+            EXPECT_TRUE(steered->channelFlag) << "update " << update << " at x " << vessel.position.x;
+        }
+    }
+    EXPECT_GT(judged, 50);
+}
+
 /// A 300 m channel along x whose middle vertices (x = 100 i, z = 150) join the banks by edges leaning
 /// 3 m off square: a line across travel from a node on the middle runs almost along them.
 std::string ShearedChannelObj(int sections) {

@@ -166,6 +166,7 @@ void VesselPathFollower::TakeDeployedDestination(RADAgent* deployed) {
 
 void VesselPathFollower::ClearAdjusted() {
     adjustedNodes.clear();
+    passedChannelFlag = false;
     pathWidth = FLT_MAX;
     lastGoalReached = false;
 }
@@ -220,6 +221,7 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
     if (nodeReached && !adjustedNodes.empty() &&
         HorizontalDistance(adjustedNodes.front().sourcePoint, currentNode->GetPoint()) >
             kPassedFrontTolerance) {
+        passedChannelFlag = adjustedNodes.front().channelFlag;
         adjustedNodes.pop_front();
     }
     // The queue must follow the nodes ahead; from the first that does not (a new path), it is rebuilt.
@@ -295,8 +297,9 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
     const float width = HorizontalDistance(crossSection.endOne, crossSection.endTwo);
     const bool isGoal = IsGoalGate(waypoint.crossing);
     // Hysteresis: a run of channel waypoints keeps its flag over the wider band, so that widths near a
-    // bound do not flag every other waypoint.
-    const bool inBand = predecessor != nullptr && predecessor->channelFlag
+    // bound do not flag every other waypoint. The front's predecessor is the waypoint passed last.
+    const bool predecessorFlag = predecessor != nullptr ? predecessor->channelFlag : passedChannelFlag;
+    const bool inBand = predecessorFlag
                             ? starboardLowerBoundZigZag < width && width < starboardUpperBoundZigZag
                             : starboardLowerBound < width && width < starboardUpperBound;
     waypoint.channelFlag = stayOnStarboard && !isGoal && inBand;

@@ -163,6 +163,9 @@ private:
     PathVessel* agent;  // not owned
     std::deque<AdjustedNode> adjustedNodes;
     bool nodeReached = true;
+    /// The channel flag of the last waypoint dropped from the front: the front's flag keeps to the band of
+    /// the run it belongs to, as every later waypoint's does through its predecessor.
+    bool passedChannelFlag = false;
     bool stayOnStarboard;
     bool lastGoalReached = false;
     int restartCount = 0;

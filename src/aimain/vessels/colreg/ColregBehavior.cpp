@@ -10,6 +10,7 @@
 #include "aimain/vessels/colreg/EncounterVessel.h"
 #include "aimain/vessels/helm/DebugLines.h"
 #include "aimain/vessels/helm/HelmVessel.h"
+#include "aimain/vessels/helm/WaypointQueue.h"
 #include "coreframework/DebugRenderer.h"
 
 using HorizontalGeometry::kPi;
@@ -109,4 +110,54 @@ void ColregBehavior::AddGiveWayPieces(float portValue, float portRise) {
     AddPiece(high - kSectorMargin, high, 0.5f, maxSpeed, 0.1f, portRise, 0.0f);
     AddPiece(low, low + kSectorMargin, 0.5f, maxSpeed, 1.0f, -0.9f, 0.0f);
     AddPiece(-kPi, kPi, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f);
+}
+
+ColregBehavior::NarrowChannel ColregBehavior::NarrowChannelAhead() const {
+    if (_participant == nullptr || _participant->relativeBearing == RelativeBearingClass::Unknown) {
+        return NarrowChannel::None;
+    }
+    const EncounterVessel& own = *_participant->agent;
+    const WaypointQueue* queue = own.GetWaypointQueue();
+    if (queue == nullptr) {
+        return NarrowChannel::None;
+    }
+    const float length = own.GetLength();
+    OrloMathLib::Vec3 from = own.GetPosition();
+    float sailed = 0.0f;
+    for (std::size_t i = queue->GetSkipFirstFlag() ? 1 : 0; i < queue->GetWaypointCount(); ++i) {
+        const Waypoint waypoint = queue->GetWaypoint(i);
+        // A channel waypoint's gate is the water's cross-section.
+        const float width =
+            HorizontalGeometry::HorizontalDistance(waypoint.gate.endOne, waypoint.gate.endTwo);
+        if (waypoint.channelFlag && width < kNarrowChannelLengths * length) {
+            return sailed <= 0.0f ? NarrowChannel::Inside : NarrowChannel::Entering;
+        }
+        sailed += HorizontalGeometry::HorizontalDistance(from, waypoint.targetPoint);
+        from = waypoint.targetPoint;
+        if (sailed > kEnteringLengths * length) {
+            break;
+        }
+    }
+    return NarrowChannel::None;
+}
+
+bool ColregBehavior::AddChannelGiveWayPieces() {
+    const NarrowChannel where = NarrowChannelAhead();
+    if (where == NarrowChannel::None) {
+        return false;
+    }
+    const float maxSpeed = _vessel->GetMaxSpeed();
+    const Encounter* encounter = _participant->encounter;
+    if (encounter == nullptr || !encounter->collisionStillPredicted) {
+        AddPiece(-kPi, kPi, 0.0f, maxSpeed, 1.0f, 0.0f, 0.0f);
+        return true;
+    }
+    // Inside, as slow as still steers; about to enter, stopped outside the mouth.
+    const float slowest = where == NarrowChannel::Inside
+                              ? std::max(kSteerageShare * _vessel->GetPreferredSpeed(), kLeastSteerageSpeed)
+                              : kLeastSteerageSpeed;
+    const float steerage = std::min(slowest, maxSpeed);
+    AddPiece(-kPi, kPi, 0.0f, steerage, 1.0f, 0.0f, 0.0f);
+    AddPiece(-kPi, kPi, steerage, maxSpeed, 1.0f, 0.0f, -1.0f);
+    return true;
 }

@@ -14,6 +14,14 @@ class Participant;
 /// encounter lasts; once the participant is gone it keeps its last pieces until the helm drops it.
 class ColregBehavior : public Behavior {
 public:
+    /// A channel narrower than this many own hull lengths leaves no room to turn out of the way.
+    static constexpr float kNarrowChannelLengths = 4.0f;
+    /// A vessel this many own hull lengths or less from a narrow channel is about to enter it.
+    static constexpr float kEnteringLengths = 2.0f;
+    /// The speed that still steers: this share of the preferred speed, and at least kLeastSteerageSpeed.
+    static constexpr float kSteerageShare = 0.25f;
+    static constexpr float kLeastSteerageSpeed = 0.5f;
+
     /// Priority from the configuration ("ColregBehaviorsEnabled", "ColregBehaviorsPriority").
     ColregBehavior(Participant* participant, EncounterVessel* otherAgent);
     /// Leaves its participant's list.
@@ -44,6 +52,18 @@ protected:
     /// Give-way pieces around the other hull's sector (widened by 0.25 rad), for head-on and overtaking:
     /// starboard of the sector scores 1.0, port of it portValue; the port edge rises by portRise.
     void AddGiveWayPieces(float portValue, float portRise);
+    /// Where the own vessel is against a channel too narrow for its hull to turn out of the way in
+    /// (a channel waypoint whose cross-section is narrower than kNarrowChannelLengths hull lengths):
+    /// steering for one, or sailing for one within kEnteringLengths hull lengths along its queue.
+    /// Hulls that already touch do not count.
+    enum class NarrowChannel { None, Entering, Inside };
+    NarrowChannel NarrowChannelAhead() const;
+    /// Giving way in or at the mouth of a narrow channel, if the vessel is there (false otherwise,
+    /// nothing added): the path keeps it in its starboard lane, so any heading scores the same; while
+    /// a collision is still predicted, the slower the better down to the speed that still steers
+    /// (inside), or to a stop outside the mouth (about to enter), so that the other vessel gets
+    /// through or both come into their lanes.
+    bool AddChannelGiveWayPieces();
 
     EncounterVessel* _otherAgent;
     Participant* _participant;

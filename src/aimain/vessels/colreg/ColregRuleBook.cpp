@@ -27,8 +27,7 @@ bool ClassIs(const EncounterVessel& vessel, int vesselClass) {
 /// The waypoint the vessel steers for carries the channel flag.
 bool InChannel(const EncounterVessel& vessel) {
     const WaypointQueue* queue = vessel.GetWaypointQueue();
-    Waypoint waypoint;
-    return queue != nullptr && queue->GetCurrentWaypoint(waypoint) && waypoint.channelFlag;
+    return queue != nullptr && queue->SteersInChannel();
 }
 
 /// A vessel without a path follower is taken to be in the channel.

@@ -14,6 +14,9 @@ void CrossingColregBehavior::ComputePieces() {
     if (_participant == nullptr || _participant->encounter == nullptr) {
         return;
     }
+    if (AddChannelGiveWayPieces()) {
+        return;
+    }
     float hullLow = 0.0f;
     float hullHigh = 0.0f;
     OtherHullSector(hullLow, hullHigh);

@@ -163,7 +163,9 @@ void EnvironmentAvoidanceBehavior::UpdatePieces() {
         testPoint->requiredDistance = wanted - std::fabs(testPoint->localZ);
     }
     ProbeObstacles();
-    PlaceTestPoints(ShoreFanScale(), false);
+    // A long hull that turns swings its bow round on a circle of half its length about its middle: the
+    // shore counts where the bow would be on each bearing, not on the flat ellipse of the hull alongside.
+    PlaceTestPoints(ShoreFanScale(), false, 0.5f * _environment->GetLength());
     ProbeShore();
     SetPieceValues();
 }
@@ -208,14 +210,19 @@ float EnvironmentAvoidanceBehavior::ShoreFanScale() const {
     return std::max(FanScale(), turningScale);
 }
 
-void EnvironmentAvoidanceBehavior::PlaceTestPoints(float scale, bool reset) {
+void EnvironmentAvoidanceBehavior::PlaceTestPoints(float scale, bool reset, float leastReach) {
     const Vec3 position = _vessel->GetPosition();
     const float yaw = _vessel->GetYaw();
     const float cosine = std::cos(yaw);
     const float sine = std::sin(yaw);
     for (TestPoint* testPoint : _testPoints) {
-        const float x = testPoint->localX * scale;
-        const float z = testPoint->localZ * scale;
+        float x = testPoint->localX * scale;
+        float z = testPoint->localZ * scale;
+        const float reach = std::hypot(x, z);
+        if (reach > 0.0f && reach < leastReach) {
+            x *= leastReach / reach;
+            z *= leastReach / reach;
+        }
         testPoint->worldPosition =
             Vec3(position.x + x * cosine - z * sine, position.y + testPoint->localY * scale,
                  position.z + z * cosine + x * sine);

@@ -49,8 +49,9 @@ public:
 private:
     void UpdateWidthFactor(float previousStraightAhead);
     void SetSpeedCap(float cap);
-    /// Places the fan at that scale around the vessel; with `reset`, every free distance starts afresh.
-    void PlaceTestPoints(float scale, bool reset = true);
+    /// Places the fan at that scale around the vessel, no test point nearer to its centre than
+    /// `leastReach`; with `reset`, every free distance starts afresh.
+    void PlaceTestPoints(float scale, bool reset = true, float leastReach = 0.0f);
     /// How far the fan reaches, in hull lengths and widths.
     float FanScale() const;
     /// How far the fan reaches when it looks for the shore.

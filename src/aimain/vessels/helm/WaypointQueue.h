@@ -51,6 +51,11 @@ public:
         waypoint = GetWaypoint(index);
         return true;
     }
+    /// True when the waypoint the vessel steers for carries the channel flag.
+    bool SteersInChannel() const {
+        Waypoint waypoint;
+        return GetCurrentWaypoint(waypoint) && waypoint.channelFlag;
+    }
     /// True when the waypoint the vessel steers for is the last one of the queue.
     bool SteersForLastWaypoint() const { return SteeredIndex() + 1 == GetWaypointCount(); }
 
