@@ -35,6 +35,7 @@ struct FakeVessel : PathVessel, RADAgent {
     Vec3 GetPosition() const override { return position; }
     Vec3 GetHeading() const override { return heading; }
     float GetVesselWidth() const override { return width; }
+    float GetVesselLength() const override { return length; }
     float GetVesselHeight() const override { return 4.0f; }
     float GetVesselDraught() const override { return draught; }
     void PlaceAt(const Vec3& at) override {
@@ -49,6 +50,7 @@ struct FakeVessel : PathVessel, RADAgent {
     Vec3 position;
     Vec3 heading{1.0f, 0.0f, 0.0f};
     float width = 6.0f;
+    float length = 0.0f;  // a point, unless a test gives the hull a length
     float draught = 1.1f;
     std::vector<Vec3> placedAt;
     float objectYaw = 0.0f;
@@ -533,6 +535,40 @@ TEST_F(VesselPathFollowerTest, TheQueueStartsAtTheCurrentNodeAndSkipsItOncePasse
     path.Update();
     EXPECT_FLOAT_EQ(path.GetCurrentPathNode()->GetStart().x, 200.0f);
     EXPECT_FLOAT_EQ(path.GetCurrentNode()->gate.endOne.x, 200.0f);
+}
+
+TEST_F(VesselPathFollowerTest, ANodeUnderTheHullCountsAsPassed) {
+    // A search started on a region border can put the first node beside the hull, inside the turning
+    // circle: the vessel cannot steer onto it, but its hull already lies over it.
+    const struct {
+        float x;
+        float length;
+        bool passed;
+    } cases[] = {
+        {97.0f, 120.0f, true},   // under the quarter: 50 m astern, 3 m beside the keel of a 10 m beam
+        {97.0f, 0.0f, false},    // a point vessel there is not on it
+        {97.0f, 80.0f, false},   // 50 m astern of an 80 m hull: clear of it
+        {80.0f, 120.0f, false},  // 20 m beside: clear of the hull
+    };
+    LoadChannel();
+    for (const auto& c : cases) {
+        vessel.length = c.length;
+        vessel.width = 10.0f;
+        vessel.position = {10.0f, 0.0f, 150.0f};
+        vessel.heading = {1.0f, 0.0f, 0.0f};
+        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{1650.0f, 0.0f, 150.0f}});
+        path.StartPath(0, nullptr);
+        path.Update();  // corridor
+        path.Update();  // first region
+        path.Update();  // first node
+        ASSERT_EQ(path.GetState(), PathFollower::kMoveToGoal);
+        ASSERT_FLOAT_EQ(path.GetCurrentPathNode()->GetStart().x, 100.0f);
+        vessel.position = {c.x, 0.0f, 200.0f};
+        vessel.heading = {0.0f, 0.0f, 1.0f};  // swung across the channel
+        path.Update();
+        EXPECT_FLOAT_EQ(path.GetCurrentPathNode()->GetStart().x, c.passed ? 200.0f : 100.0f)
+            << c.x << " " << c.length;
+    }
 }
 
 TEST_F(VesselPathFollowerTest, AFirstNodeJustBehindTheVesselSteersAlongTheWayOn) {

@@ -539,6 +539,16 @@ bool VesselPathFollower::HasPassed(const Gate& gate, const Vec3& reference) cons
     return aheadSide.Dot(referenceSide) > 0.0f;
 }
 
+bool VesselPathFollower::UnderHull(const Vec3& point) const {
+    if (agent == nullptr) {
+        return false;
+    }
+    const Vec3 heading = Flat(agent->GetHeading()).Normalized();
+    const Vec3 offset = Flat(point - GetPosition());
+    return std::fabs(offset.Dot(heading)) <= 0.5f * agent->GetVesselLength() &&
+           std::fabs(offset.Dot(SideOf(heading))) <= 0.5f * agent->GetVesselWidth();
+}
+
 bool VesselPathFollower::DecideReached(const std::vector<const Core::NavEdge*>& upcoming) const {
     if (adjustedNodes.size() >= 2 || upcoming.size() >= 2) {
         const AdjustedNode& front = adjustedNodes.front();
@@ -550,7 +560,7 @@ bool VesselPathFollower::DecideReached(const std::vector<const Core::NavEdge*>& 
         const std::size_t cursor = path->GetCursor();
         const bool insideRegion = cursor + 1 < nodes.size() && currentNode == &nodes[cursor];
         const Vec3 target = insideRegion ? front.targetPoint : front.targetPoint - front.bendShift;
-        return HasPassed(front.gate, front.beyond) ||
+        return HasPassed(front.gate, front.beyond) || UnderHull(front.sourcePoint) ||
                HorizontalDistance(GetPosition(), target) <
                    std::max(front.approachMargin, insideRegion ? front.turnAdvance : 0.0f);
     }

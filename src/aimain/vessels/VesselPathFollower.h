@@ -123,6 +123,10 @@ private:
     void UpkeepAdjustedNodes(const std::vector<const Core::NavEdge*>& upcoming);
     /// Which test says the current node is passed.
     bool DecideReached(const std::vector<const Core::NavEdge*>& upcoming) const;
+    /// True when the point lies within the hull's outline. A node there counts as passed: a search
+    /// started on a region border can put its first node a few metres beside the hull, which a vessel
+    /// on a turning circle cannot steer onto and would circle for ever.
+    bool UnderHull(const OrloMathLib::Vec3& point) const;
     /// Unit direction from the vessel to the first of the nodes ahead at least the merge distance away
     /// (the vessel's heading when there is none): a node closer than that says nothing about the way on.
     OrloMathLib::Vec3 WayOnFrom(const OrloMathLib::Vec3& position,
