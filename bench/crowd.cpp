@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#include <time.h>
 
 #include "Core/CoreEngine.h"
 #include "Core/EngineClock.h"
@@ -21,6 +24,9 @@ namespace {
 
 std::atomic<std::size_t> allocatedBytes{0};
 std::atomic<std::size_t> allocations{0};
+/// Bytes held now (the allocator's usable sizes): what the crowd keeps once it runs, not only what
+/// adding it asked for.
+std::atomic<std::size_t> liveBytes{0};
 
 }  // namespace
 
@@ -31,15 +37,19 @@ void* operator new(std::size_t size) {
     allocatedBytes += size;
     ++allocations;
     if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        liveBytes += malloc_usable_size(block);
         return block;
     }
     throw std::bad_alloc();
 }
 void operator delete(void* block) noexcept {
+    if (block != nullptr) {
+        liveBytes -= malloc_usable_size(block);
+    }
     std::free(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
+    operator delete(block);
 }
 
 namespace {
@@ -47,6 +57,13 @@ namespace {
 constexpr int kNPCs = 2000;
 constexpr float kDt = 0.05f;
 constexpr int kWarmUpFrames = 100;
+
+/// CPU time of this thread, microseconds: a frame's own work, without the time others had the core.
+double ThreadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 /// type: −1 plain NPCs, 4 velocity agents.
 void RunCrowd(benchmark::State& state, int type) {
@@ -63,6 +80,7 @@ void RunCrowd(benchmark::State& state, int type) {
     crowd->SetNavMesh(mesh.get());
     Core::CoreEngine& engine = Core::CoreEngine::Instance();
     const std::size_t bytesBefore = allocatedBytes;
+    const std::size_t liveBefore = liveBytes;
     std::size_t objectBytes = 0;
     for (int i = 0; i < kNPCs; ++i) {
         const auto at = crowd->GetRandomWalkablePoint(0.2f);
@@ -76,13 +94,20 @@ void RunCrowd(benchmark::State& state, int type) {
         engine.Tick(kDt);
     }
     const std::size_t bytesAfterWarmUp = allocatedBytes;
+    // Everything the crowd holds once running, its scene objects included (path searches keep their
+    // state with each path).
+    const double heldPerNPC = static_cast<double>(liveBytes - liveBefore) / kNPCs;
     std::vector<double> frames;
+    std::vector<double> cpuFrames;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMicros();
         engine.Tick(kDt);
+        cpuFrames.push_back(ThreadCpuMicros() - cpuStart);
         frames.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
+    std::sort(cpuFrames.begin(), cpuFrames.end());
     const std::size_t frameBytes = allocatedBytes - bytesAfterWarmUp;
     std::sort(frames.begin(), frames.end());
     double sum = 0.0;
@@ -96,9 +121,15 @@ void RunCrowd(benchmark::State& state, int type) {
     // On a shared machine the fastest and the middle frame show the cost with the least interference.
     state.counters["frame_min_ms"] = frames.empty() ? 0.0 : frames.front() / 1000.0;
     state.counters["frame_median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2] / 1000.0;
+    // The middle frame's CPU time: the least disturbed by other programs on a shared machine.
+    state.counters["frame_cpu_median_ms"] =
+        cpuFrames.empty() ? 0.0 : cpuFrames[cpuFrames.size() / 2] / 1000.0;
+    state.counters["npc_frame_cpu_median_us"] =
+        cpuFrames.empty() ? 0.0 : cpuFrames[cpuFrames.size() / 2] / kNPCs;
     state.counters["npc_frame_us"] = mean / kNPCs;
     state.counters["npc_frame_p99_us"] = p99 / kNPCs;
     state.counters["bytes_per_npc"] = static_cast<double>(agentBytes) / kNPCs;
+    state.counters["held_bytes_per_npc"] = heldPerNPC;
     state.counters["bytes_per_npc_frame"] =
         frames.empty() ? 0.0 : static_cast<double>(frameBytes) / kNPCs / static_cast<double>(frames.size());
     // Where the time of the last frame went (ms).

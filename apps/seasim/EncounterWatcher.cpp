@@ -57,29 +57,24 @@ void EncounterWatcher::Update(const std::vector<AIMainBase*>& mains) {
             ++it;
             continue;
         }
-        EventJournal::Record record = _journal.Make("encounter");
-        record["phase"] = "resolved";
-        record["agents"] = {open.names[0], open.names[1]};
-        record["decisions"] = {open.decisions[0], open.decisions[1]};
-        record["rule"] = open.rule;
-        record["closest"] = JsonNumbers::Measure(open.closest);
-        nlohmann::ordered_json turns = nlohmann::ordered_json::array();
-        for (int i = 0; i < 2; ++i) {
-            turns.push_back(open.firstTurn[i] == 0 ? "none" : open.firstTurn[i] > 0 ? "port" : "starboard");
-        }
-        record["turns"] = turns;
-        record["serial"] = it->first;
-        _journal.Add(std::move(record));
+        EncounterRecord record = open.record;
+        record.phase = EncounterRecord::Phase::Resolved;
+        record.closest = JsonNumbers::Measure(open.closest);
+        record.turns[0] = open.firstTurn[0];
+        record.turns[1] = open.firstTurn[1];
+        _journal.AddEncounter(record);
         it = _openEncounters.erase(it);
     }
     std::set<Pair> now;
     UpdatePairs(mains, now);
     for (const Pair& pair : _open) {
         if (!now.count(pair)) {
-            EventJournal::Record record = _journal.Make("encounter");
-            record["phase"] = "resolved";
-            record["agents"] = {pair.first, pair.second};
-            _journal.Add(std::move(record));
+            EncounterRecord record;
+            record.phase = EncounterRecord::Phase::Resolved;
+            record.fromPairs = true;
+            record.agents[0] = _journal.Text(pair.first);
+            record.agents[1] = _journal.Text(pair.second);
+            _journal.AddEncounter(record);
         }
     }
     _open = std::move(now);
@@ -93,30 +88,24 @@ void EncounterWatcher::WatchTable(const AgentEncounterTable& table) {
         open.seen = true;
         if (created) {
             ++_created;
-            EventJournal::Record record = _journal.Make("encounter");
-            record["phase"] = "created";
-            nlohmann::ordered_json rules = nlohmann::ordered_json::array();
-            nlohmann::ordered_json bearings = nlohmann::ordered_json::array();
+            EncounterRecord& record = open.record;
             for (int i = 0; i < 2; ++i) {
                 const auto* agent = dynamic_cast<const AIAgentVessel*>(participants[i]->agent);
-                open.names[i] = agent ? _world.NameOf(agent->Get3DObject()) : std::string();
-                open.decisions[i] = EncounterClassification::DecisionText(participants[i]->decision);
-                open.startYaw[i] = YawOf(*participants[i]->agent);
-                rules.push_back(participants[i]->rule ? participants[i]->rule->GetName() : "");
-                bearings.push_back(
+                record.agents[i] = _journal.Text(agent ? _world.NameOf(agent->Get3DObject()) : std::string());
+                record.decisions[i] =
+                    _journal.Text(EncounterClassification::DecisionText(participants[i]->decision));
+                record.rules[i] =
+                    _journal.Text(participants[i]->rule ? participants[i]->rule->GetName() : "");
+                record.bearingTexts[i] = _journal.Text(
                     EncounterClassification::RelativeBearingText(participants[i]->relativeBearing));
+                open.startYaw[i] = YawOf(*participants[i]->agent);
             }
-            open.rule = encounter->rule ? encounter->rule->GetName() : "";
-            record["agents"] = {open.names[0], open.names[1]};
-            record["decisions"] = {open.decisions[0], open.decisions[1]};
-            record["rule"] = open.rule;
-            record["rules"] = rules;
-            record["bearings"] = bearings;
-            record["distance"] = JsonNumbers::Measure(HorizontalGeometry::HorizontalDistance(
+            record.rule = _journal.Text(encounter->rule ? encounter->rule->GetName() : "");
+            record.distance = JsonNumbers::Measure(HorizontalGeometry::HorizontalDistance(
                 participants[0]->agent->GetPosition(), participants[1]->agent->GetPosition()));
-            record["time_to_collision"] = JsonNumbers::Measure(encounter->timeToCollision);
-            record["serial"] = encounter->serial;
-            _journal.Add(std::move(record));
+            record.timeToCollision = JsonNumbers::Measure(encounter->timeToCollision);
+            record.serial = encounter->serial;
+            _journal.AddEncounter(record);
         }
         const double gap = EncounterGeometry::RectangleDistance(participants[0]->agent->GetHullBox(),
                                                                 participants[1]->agent->GetHullBox());
@@ -132,11 +121,9 @@ void EncounterWatcher::WatchTable(const AgentEncounterTable& table) {
         }
         if (encounter->closeQuarters && !open.closeQuarters) {
             open.closeQuarters = true;
-            EventJournal::Record record = _journal.Make("encounter");
-            record["phase"] = "close_quarters";
-            record["agents"] = {open.names[0], open.names[1]};
-            record["serial"] = encounter->serial;
-            _journal.Add(std::move(record));
+            EncounterRecord record = open.record;
+            record.phase = EncounterRecord::Phase::CloseQuarters;
+            _journal.AddEncounter(record);
         }
     }
 }
@@ -161,22 +148,25 @@ void EncounterWatcher::UpdatePairs(const std::vector<AIMainBase*>& mains, std::s
                     continue;
                 }
                 ++_created;
-                EventJournal::Record record = _journal.Make("encounter");
-                record["phase"] = "created";
-                record["agents"] = {pair.first, pair.second};
+                EncounterRecord record;
+                record.fromPairs = true;
+                record.agents[0] = _journal.Text(pair.first);
+                record.agents[1] = _journal.Text(pair.second);
                 const AIAgentVessel* first = pair.first == name ? vessel : partner;
                 const AIAgentVessel* second = first == vessel ? partner : vessel;
                 if (first->GetControl() && second->GetControl()) {
-                    record["bearings"] = {
-                        JsonNumbers::Measure(RelativeBearing(*first->GetControl(), *second->GetControl())),
-                        JsonNumbers::Measure(RelativeBearing(*second->GetControl(), *first->GetControl()))};
-                    record["distance"] = JsonNumbers::Measure(
+                    record.measured = true;
+                    record.bearings[0] =
+                        JsonNumbers::Measure(RelativeBearing(*first->GetControl(), *second->GetControl()));
+                    record.bearings[1] =
+                        JsonNumbers::Measure(RelativeBearing(*second->GetControl(), *first->GetControl()));
+                    record.distance = JsonNumbers::Measure(
                         std::hypot(first->GetControl()->position.x - second->GetControl()->position.x,
                                    first->GetControl()->position.z - second->GetControl()->position.z));
                 }
-                record["decisions"] = {table->DescribeEncountersOf(first),
-                                       table->DescribeEncountersOf(second)};
-                _journal.Add(std::move(record));
+                record.decisions[0] = _journal.Text(table->DescribeEncountersOf(first));
+                record.decisions[1] = _journal.Text(table->DescribeEncountersOf(second));
+                _journal.AddEncounter(record);
             }
         }
     }

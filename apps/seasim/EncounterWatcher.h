@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "EventJournal.h"
+
 class AIMainBase;
 class AgentEncounterTable;
 
 namespace Seasim {
 
-class EventJournal;
 class SceneWorld;
 
 /// Compares each frame's encounters with the previous frame's: new ones are "created" (with both
@@ -33,9 +34,8 @@ private:
 
     /// What is kept of an open encounter until it ends.
     struct OpenEncounter {
-        std::string names[2];
-        std::string decisions[2];
-        std::string rule;
+        /// The created record: names, decisions, rule and serial for the later ones.
+        EncounterRecord record;
         float startYaw[2] = {0.0f, 0.0f};
         /// Side of the first turn beyond a few degrees from the course at creation: 1 port, -1
         /// starboard, 0 none yet.

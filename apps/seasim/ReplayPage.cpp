@@ -564,12 +564,10 @@ nlohmann::json PlottedPairs(const RunRecorder& recorder, const EventJournal& jou
             chosen.push_back(pair);
         }
     };
-    for (const EventJournal::Record& record : journal.Records()) {
-        if (record["type"] == "encounter" && record["agents"].size() == 2) {
-            const Pair pair = ordered(record["agents"][0], record["agents"][1]);
-            encounterPairs.insert(pair);
-            choose(pair);
-        }
+    for (const EncounterRecord& record : journal.Encounters()) {
+        const Pair pair = ordered(journal.TextOf(record.agents[0]), journal.TextOf(record.agents[1]));
+        encounterPairs.insert(pair);
+        choose(pair);
     }
     for (const OverlapSpan& span : recorder.Overlaps()) {
         choose(ordered(span.first, span.second));
@@ -678,16 +676,10 @@ nlohmann::json ReplayPage::Data(const std::string& sceneName, double duration, c
         entry["samples"] = std::move(samples);
         bodies.push_back(std::move(entry));
     }
-    // Moved, not copied: the bodies' samples and the encounters are the bulk of the data.
+    // Moved, not copied: the bodies' samples are the bulk of the data.
     data["bodies"] = std::move(bodies);
-
-    nlohmann::json encounters = nlohmann::json::array();
-    for (const EventJournal::Record& record : journal.Records()) {
-        if (record["type"] == "encounter") {
-            encounters.push_back(nlohmann::json::parse(DumpJson(record)));
-        }
-    }
-    data["encounters"] = std::move(encounters);
+    // A long run has thousands of encounters: WriteHtml writes them one by one in this place.
+    data["encounters"] = nlohmann::json::array();
     // Each overlap from when the hulls met to when they parted (the end of the run if they did not).
     nlohmann::json overlaps = nlohmann::json::array();
     for (const OverlapSpan& span : recorder.Overlaps()) {
@@ -706,7 +698,7 @@ std::string ReplayPage::Html(const nlohmann::json& data) {
     return std::move(page).str();
 }
 
-void ReplayPage::WriteHtml(std::ostream& out, const nlohmann::json& data) {
+void ReplayPage::WriteHtml(std::ostream& out, const nlohmann::json& data, const EventJournal* journal) {
     const std::string_view page = kPage;
     const std::size_t animalAt = page.find(kAnimalMarker);
     const std::size_t dataAt = page.find(kDataMarker);
@@ -714,11 +706,18 @@ void ReplayPage::WriteHtml(std::ostream& out, const nlohmann::json& data) {
     const std::size_t dataEnd = dataAt + std::string_view(kDataMarker).size();
     // The data goes out as it is serialized: held as one string it cost up to three times its size
     // at the run's end while the string grew.
-    const auto writeData = [&out, &data] {
+    const auto writeData = [&out, &data, journal] {
         auto text = std::make_shared<ScriptSafeText>(out);
-        nlohmann::detail::serializer<nlohmann::json> serializer(text, ' ',
-                                                                nlohmann::json::error_handler_t::replace);
-        serializer.dump(data, false, false, 0);
+        if (journal) {
+            const std::vector<EncounterRecord>& encounters = journal->Encounters();
+            WriteJsonStreaming(text, data, -1, "encounters", encounters.size(), [&](std::size_t i) {
+                return nlohmann::json(journal->EncounterJson(encounters[i]));
+            });
+        } else {
+            nlohmann::detail::serializer<nlohmann::json> serializer(text, ' ',
+                                                                    nlohmann::json::error_handler_t::replace);
+            serializer.dump(data, false, false, 0);
+        }
         text->Finish();
     };
     if (animalAt < dataAt) {

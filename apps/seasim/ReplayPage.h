@@ -16,13 +16,16 @@ class SceneWorld;
 /// that needs no server and no network.
 class ReplayPage {
 public:
-    /// The data the page draws: mesh outline, fixed objects, bodies with their samples, events.
+    /// The data the page draws: mesh outline, fixed objects, bodies with their samples, overlaps;
+    /// the encounters are left for WriteHtml to write from the journal.
     static nlohmann::json Data(const std::string& sceneName, double duration, const SceneWorld& world,
                                const RunRecorder& recorder, const EventJournal& journal);
     /// The whole page around the data.
     static std::string Html(const nlohmann::json& data);
-    /// The same page written straight to out, without holding a whole copy of it.
-    static void WriteHtml(std::ostream& out, const nlohmann::json& data);
+    /// The same page written straight to out, without holding a whole copy of it; with a journal,
+    /// its encounters are written into the data's place for them one by one.
+    static void WriteHtml(std::ostream& out, const nlohmann::json& data,
+                          const EventJournal* journal = nullptr);
 };
 
 }  // namespace Seasim

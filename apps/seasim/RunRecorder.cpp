@@ -285,14 +285,7 @@ void RunRecorder::KeepForReplay(TracedBody& body, const BodySample& sample) {
 }
 
 int RunRecorder::TextIndex(const std::string& text) {
-    if (text.empty()) {
-        return -1;
-    }
-    const auto [it, added] = _textIndexes.emplace(text, static_cast<int>(_texts.size()));
-    if (added) {
-        _texts.push_back(text);
-    }
-    return it->second;
+    return text.empty() ? -1 : static_cast<int>(_texts.Index(text));
 }
 
 void RunRecorder::Sample(double t) {

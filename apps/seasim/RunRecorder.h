@@ -12,6 +12,7 @@
 #include "AgentReadout.h"
 #include "HullBox.h"
 #include "SceneWorld.h"
+#include "TextTable.h"
 #include "WayKeeping.h"
 
 namespace Seasim {
@@ -109,7 +110,7 @@ public:
     /// The trace goes to this stream as it is sampled, so a long run does not hold it in memory.
     void SetTraceOutput(std::ostream* trace) { _trace = trace; }
     /// Texts the samples' command and state indexes point into.
-    const std::vector<std::string>& Texts() const { return _texts; }
+    const std::vector<std::string>& Texts() const { return _texts.Texts(); }
 
 private:
     int TextIndex(const std::string& text);
@@ -134,8 +135,7 @@ private:
     long _hullOverlaps = 0;
     long _nonFiniteSamples = 0;
     std::ostream* _trace = nullptr;
-    std::vector<std::string> _texts;
-    std::map<std::string, int> _textIndexes;
+    TextTable _texts;
 };
 
 }  // namespace Seasim

@@ -24,7 +24,6 @@
 #include "CustomEnums/VesselClass.h"
 #include "EncounterWatcher.h"
 #include "EventJournal.h"
-#include "JsonText.h"
 #include "OrderDispatcher.h"
 #include "ProgressBar.h"
 #include "ReplayPage.h"
@@ -222,9 +221,8 @@ std::string RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, Run
             const std::int64_t before = Core::EngineClock::RealCounter();
             Core::CoreEngine::Instance().Tick(frameStep);
             const std::int64_t after = Core::EngineClock::RealCounter();
-            figures.frameMilliseconds.push_back(
-                static_cast<float>(static_cast<double>(after - before) * 1000.0 /
-                                   static_cast<double>(Core::EngineClock::kFrequency)));
+            figures.frameTimes.Add(static_cast<double>(after - before) * 1000.0 /
+                                   static_cast<double>(Core::EngineClock::kFrequency));
             const double t = static_cast<double>(frame) * dt;
             framesRun = frame;
             parts.journal.SetTime(t);
@@ -277,16 +275,20 @@ std::string WriteOutputs(const std::filesystem::path& outDir, const std::string&
     if (!traceFile) {
         return (outDir / "trace.jsonl").string();
     }
-    if (!WriteFile(outDir / "events.jsonl", parts.journal.ToJsonLines())) {
-        return (outDir / "events.jsonl").string();
+    {
+        std::ofstream events(outDir / "events.jsonl", std::ios::binary | std::ios::trunc);
+        parts.journal.WriteJsonLines(events);
+        events.close();
+        if (!events) {
+            return (outDir / "events.jsonl").string();
+        }
     }
     const bool crowds = !parts.crowdReadout.Figures().empty();
     {
-        nlohmann::ordered_json summaryJson = summary.ToJson();
-        if (crowds) {
-            summaryJson["crowds"] = parts.crowdReadout.ToJson();
-        }
-        if (!WriteFile(outDir / "summary.json", DumpJson(summaryJson, 2) + "\n")) {
+        std::ofstream summaryFile(outDir / "summary.json", std::ios::binary | std::ios::trunc);
+        summary.WriteJson(summaryFile, crowds ? parts.crowdReadout.ToJson() : nlohmann::ordered_json());
+        summaryFile.close();
+        if (!summaryFile) {
             return (outDir / "summary.json").string();
         }
     }
@@ -296,7 +298,7 @@ std::string WriteOutputs(const std::filesystem::path& outDir, const std::string&
         replayData["npcs"] = parts.crowdReadout.ReplayData();
     }
     std::ofstream page(outDir / "replay.html", std::ios::binary | std::ios::trunc);
-    ReplayPage::WriteHtml(page, replayData);
+    ReplayPage::WriteHtml(page, replayData, &parts.journal);
     page.close();
     if (!page) {
         return (outDir / "replay.html").string();
@@ -452,6 +454,27 @@ bool ScenarioRunner::ParseArguments(const std::vector<std::string>& arguments, R
     return true;
 }
 
+int ScenarioRunner::Main(const std::vector<std::string>& arguments) {
+    try {
+        RunOptions options;
+        std::string message;
+        if (!ParseArguments(arguments, options, message)) {
+            if (message == "help") {
+                std::printf("%s", Usage());
+                return kExitDone;
+            }
+            std::fprintf(stderr, "seasim: %s\n", message.c_str());
+            return kExitBadInput;
+        }
+        return Run(options);
+    } catch (const std::exception& fault) {
+        std::fprintf(stderr, "seasim: the run stopped on a fault: %s\n", fault.what());
+    } catch (...) {
+        std::fprintf(stderr, "seasim: the run stopped on a fault of an unknown kind\n");
+    }
+    return kExitRunFault;
+}
+
 int ScenarioRunner::Run(const RunOptions& options) {
     if (options.csvColumns) {
         std::printf("%s\n", SummaryReport::kCsvColumns);
@@ -530,7 +553,6 @@ int ScenarioRunner::Run(const RunOptions& options) {
     const std::string runFault = RunFrames(scene.run, options.quiet, parts, figures);
     figures.errorLogLines = capture.Lines();
 
-    // The frame times (8 bytes a frame) move into the summary rather than being copied.
     const double simulatedSeconds = figures.simulatedSeconds;
     SummaryReport summary(scene, recorder, journal, std::move(figures));
     const std::string replayName =

@@ -43,6 +43,10 @@ public:
 
     /// Runs a scene and returns the exit code.
     static int Run(const RunOptions& options);
+    /// The program: reads the command line and runs. Nothing escapes it: whatever a run lets out
+    /// (running out of memory while writing, a thrown value of any kind) is one line on standard
+    /// error and kExitRunFault, never an abort.
+    static int Main(const std::vector<std::string>& arguments);
 };
 
 }  // namespace Seasim

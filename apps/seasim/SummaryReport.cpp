@@ -6,6 +6,7 @@
 
 #include "EventJournal.h"
 #include "JsonNumbers.h"
+#include "JsonText.h"
 #include "RunRecorder.h"
 
 namespace Seasim {
@@ -26,20 +27,21 @@ double SailedToPlanned(const TracedBody& body) {
 
 SummaryReport::SummaryReport(const SceneDescription& scene, const RunRecorder& recorder,
                              const EventJournal& journal, RunFigures figures)
-    : _scene(scene), _recorder(recorder), _journal(journal), _figures(std::move(figures)) {
-    std::sort(_figures.frameMilliseconds.begin(), _figures.frameMilliseconds.end());
-}
+    : _scene(scene), _recorder(recorder), _journal(journal), _figures(std::move(figures)) {}
 
-double SummaryReport::FrameQuantile(double q) const {
-    const std::vector<float>& times = _figures.frameMilliseconds;
-    if (times.empty()) {
-        return 0.0;
+void SummaryReport::WriteJson(std::ostream& out, const nlohmann::ordered_json& crowds) const {
+    nlohmann::ordered_json summary = Figures();
+    if (!crowds.is_null()) {
+        summary["crowds"] = crowds;
     }
-    const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(times.size())));
-    return times[std::min(times.size() - 1, rank == 0 ? 0 : rank - 1)];
+    const std::vector<EncounterRecord>& encounters = _journal.Encounters();
+    WriteJsonStreaming(nlohmann::detail::output_adapter<char>(out), summary, 2, "encounters",
+                       encounters.size(),
+                       [&](std::size_t i) { return _journal.EncounterJson(encounters[i]); });
+    out << '\n';
 }
 
-nlohmann::ordered_json SummaryReport::ToJson() const {
+nlohmann::ordered_json SummaryReport::Figures() const {
     nlohmann::ordered_json summary;
     summary["scene"] = _scene.name;
     summary["file"] = _scene.file;
@@ -84,13 +86,8 @@ nlohmann::ordered_json SummaryReport::ToJson() const {
         bodies.push_back(entry);
     }
     summary["bodies"] = bodies;
-    nlohmann::ordered_json encounters = nlohmann::ordered_json::array();
-    for (const EventJournal::Record& record : _journal.Records()) {
-        if (record["type"] == "encounter") {
-            encounters.push_back(record);
-        }
-    }
-    summary["encounters"] = encounters;
+    // Encounters are many in a long run: WriteJson writes them one by one in this place.
+    summary["encounters"] = nullptr;
     summary["hull_overlaps"] = _recorder.HullOverlaps();
     // Each overlap of two hulls and how long it lasted (one still lasting ends with the run).
     nlohmann::ordered_json overlaps = nlohmann::ordered_json::array();
@@ -107,9 +104,10 @@ nlohmann::ordered_json SummaryReport::ToJson() const {
     summary["non_finite_samples"] = _recorder.NonFiniteSamples();
     summary["error_log_lines"] = _figures.errorLogLines;
     summary["script_failures"] = _figures.scriptFailures;
-    summary["frame_ms"] = {{"median", JsonNumbers::Measure(FrameQuantile(0.5))},
-                           {"p99", JsonNumbers::Measure(FrameQuantile(0.99))},
-                           {"max", JsonNumbers::Measure(FrameQuantile(1.0))}};
+    const FrameTimes& frames = _figures.frameTimes;
+    summary["frame_ms"] = {{"median", JsonNumbers::Measure(frames.Quantile(0.5))},
+                           {"p99", JsonNumbers::Measure(frames.Quantile(0.99))},
+                           {"max", JsonNumbers::Measure(frames.Max())}};
     return summary;
 }
 
@@ -160,17 +158,16 @@ std::string SummaryReport::Table() const {
         text += out + "\n";
     }
     long encounters = 0;
-    for (const EventJournal::Record& record : _journal.Records()) {
-        if (record["type"] == "encounter" && record["phase"] == "created") {
+    for (const EncounterRecord& record : _journal.Encounters()) {
+        if (record.phase == EncounterRecord::Phase::Created) {
             ++encounters;
         }
-        if (record["type"] == "encounter" && record["phase"] == "resolved" && record.contains("decisions")) {
-            const auto& agents = record["agents"];
-            const auto& decisions = record["decisions"];
-            std::snprintf(line, sizeof(line), "encounter %s (%s) / %s (%s), %s, closest %.1f m\n",
-                          agents[0].get<std::string>().c_str(), decisions[0].get<std::string>().c_str(),
-                          agents[1].get<std::string>().c_str(), decisions[1].get<std::string>().c_str(),
-                          record["rule"].get<std::string>().c_str(), record["closest"].get<double>());
+        if (record.IsDecidedResolution()) {
+            std::snprintf(
+                line, sizeof(line), "encounter %s (%s) / %s (%s), %s, closest %.1f m\n",
+                _journal.TextOf(record.agents[0]).c_str(), _journal.TextOf(record.decisions[0]).c_str(),
+                _journal.TextOf(record.agents[1]).c_str(), _journal.TextOf(record.decisions[1]).c_str(),
+                _journal.TextOf(record.rule).c_str(), record.closest);
             text += line;
         }
     }
@@ -178,7 +175,8 @@ std::string SummaryReport::Table() const {
                   "encounters %ld, hull overlaps %ld, off-mesh samples %ld, error-log lines %ld, script "
                   "failures %d, frame time median %.3f ms, p99 %.3f ms\n",
                   encounters, _recorder.HullOverlaps(), _recorder.OffMeshSamples(), _figures.errorLogLines,
-                  _figures.scriptFailures, FrameQuantile(0.5), FrameQuantile(0.99));
+                  _figures.scriptFailures, _figures.frameTimes.Quantile(0.5),
+                  _figures.frameTimes.Quantile(0.99));
     text += line;
     for (const OverlapSpan& span : _recorder.Overlaps()) {
         const double end = span.end < 0.0 ? _figures.simulatedSeconds : span.end;
@@ -297,26 +295,28 @@ std::vector<std::string> SummaryReport::CheckExpectations(
 
 std::string SummaryReport::CheckEncounter(const EncounterExpectation& expected) const {
     std::string found = "no encounter of " + expected.giveWay + " giving way to " + expected.to;
-    for (const EventJournal::Record& record : _journal.Records()) {
-        if (record["type"] != "encounter" || record["phase"] != "resolved" || !record.contains("decisions")) {
+    for (const EncounterRecord& record : _journal.Encounters()) {
+        if (!record.IsDecidedResolution()) {
             continue;
         }
-        const auto& agents = record["agents"];
-        const int own = agents[0] == expected.giveWay ? 0 : 1;
-        if (agents[own] != expected.giveWay || agents[1 - own] != expected.to ||
-            record["decisions"][own] != "Give Way") {
+        const auto text = [this](std::uint32_t index) -> const std::string& {
+            return _journal.TextOf(index);
+        };
+        const int own = text(record.agents[0]) == expected.giveWay ? 0 : 1;
+        if (text(record.agents[own]) != expected.giveWay || text(record.agents[1 - own]) != expected.to ||
+            text(record.decisions[own]) != "Give Way") {
             continue;
         }
-        const std::string otherDecision = record["decisions"][1 - own].get<std::string>();
-        if (!expected.rule.empty() && record["rule"] != expected.rule) {
-            found = "decided by \"" + record["rule"].get<std::string>() + "\"";
-        } else if (!expected.turn.empty() && record["turns"][own] != expected.turn) {
-            found = expected.giveWay + " turned " + record["turns"][own].get<std::string>();
+        const std::string& otherDecision = text(record.decisions[1 - own]);
+        if (!expected.rule.empty() && text(record.rule) != expected.rule) {
+            found = "decided by \"" + text(record.rule) + "\"";
+        } else if (!expected.turn.empty() && EncounterRecord::TurnName(record.turns[own]) != expected.turn) {
+            found = expected.giveWay + " turned " + EncounterRecord::TurnName(record.turns[own]);
         } else if (!expected.other.empty() &&
                    otherDecision != (expected.other == "stand_on" ? "Stand On" : "Give Way")) {
             found = expected.to + " was told \"" + otherDecision + "\"";
-        } else if (expected.minClosest >= 0.0 && record["closest"].get<double>() < expected.minClosest) {
-            found = Format("closest approach %.1f m", record["closest"].get<double>());
+        } else if (expected.minClosest >= 0.0 && record.closest < expected.minClosest) {
+            found = Format("closest approach %.1f m", record.closest);
         } else {
             return "";
         }

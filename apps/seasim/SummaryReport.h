@@ -2,11 +2,13 @@
 // The figures of a finished run: the printed table, summary.json and the expectation checks.
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "FrameTimes.h"
 #include "SceneDescription.h"
 
 namespace Seasim {
@@ -22,9 +24,8 @@ struct RunFigures {
     double simulatedSeconds = 0.0;
     double wallSeconds = 0.0;
     bool realtime = false;
-    /// Wall time of each frame in milliseconds; float is finer than the microsecond the figures show
-    /// and halves what a long run keeps (one entry a frame).
-    std::vector<float> frameMilliseconds;
+    /// Wall time of the frames in milliseconds.
+    FrameTimes frameTimes;
     int scriptFailures = 0;
     long errorLogLines = 0;
 };
@@ -35,7 +36,8 @@ public:
     SummaryReport(const SceneDescription& scene, const RunRecorder& recorder, const EventJournal& journal,
                   RunFigures figures);
 
-    nlohmann::ordered_json ToJson() const;
+    /// Writes summary.json: the figures, with `crowds` last when it is not null.
+    void WriteJson(std::ostream& out, const nlohmann::ordered_json& crowds) const;
     std::string Table() const;
     /// The run as one CSV row under kCsvColumns.
     std::string CsvRow(const std::string& sceneFile, int exitCode, long failedExpectations) const;
@@ -46,10 +48,10 @@ public:
     /// Empty when an encounter of the journal meets the expectation, else what was found instead.
     std::string CheckEncounter(const EncounterExpectation& expected) const;
 
-    /// The q-quantile (0..1) of the frame times, nearest rank.
-    double FrameQuantile(double q) const;
-
 private:
+    /// The summary without its encounters, which WriteJson streams into their place.
+    nlohmann::ordered_json Figures() const;
+
     const SceneDescription& _scene;
     const RunRecorder& _recorder;
     const EventJournal& _journal;

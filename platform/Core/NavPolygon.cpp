@@ -36,10 +36,12 @@ bool NavPolygon::ContainsXZ(const Vec3& point, float tolerance) const {
         return false;
     }
     // Corners run clockwise in (x, z) (normal up), so inner points have a non-positive cross product.
+    // Edges from the last corner round to the first (no division per edge: this runs for every
+    // agent's polygon tracking, several times a frame).
     const std::size_t count = _vertices.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const Vec3& a = _vertices[i];
-        const Vec3& b = _vertices[(i + 1) % count];
+    for (std::size_t i = 0, previous = count - 1; i < count; previous = i++) {
+        const Vec3& a = _vertices[previous];
+        const Vec3& b = _vertices[i];
         const float cross = NavGeometry::CrossXZ(a, b, point);
         if (cross > 0.0f) {
             const float length = NavGeometry::DistanceXZ(a, b);

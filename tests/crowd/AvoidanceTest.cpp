@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 #include "CrowdWorld.h"
 #include "aimain/crowd/CrowdAvoidance.h"
 #include "aimain/crowd/ObstacleAvoidanceBehavior.h"
@@ -133,6 +136,29 @@ TEST_F(AvoidanceTest, VelocityAgentsKeepObstaclesAtEqualDistances) {
         atOneMetre += std::fabs(distance - 1.0f) < 1e-5f ? 1 : 0;
     }
     EXPECT_EQ(atOneMetre, 2);
+}
+
+TEST_F(AvoidanceTest, VelocityAgentsKnowTheirObstaclesNearestFirstBeyondTheCones) {
+    SetMesh(FlatGrid(4, 4, 10.0f));
+    auto* agent = AddNPC<VelocityAgent>(Vec3(20.0f, 0.0f, 20.0f), 4);
+    // More than a full-detail step reads, added far and near in turn and all round the agent.
+    const float distances[] = {4.5f, 1.0f, 3.5f, 2.0f, 5.5f, 1.5f, 6.5f, 3.0f, 5.0f, 2.5f};
+    for (std::size_t i = 0; i < std::size(distances); ++i) {
+        const float angle = 0.7f * static_cast<float>(i);
+        AddNPC<VelocityAgent>(
+            Vec3(20.0f + distances[i] * std::cos(angle), 0.0f, 20.0f + distances[i] * std::sin(angle)), 4);
+    }
+    auto* behavior = dynamic_cast<ObstacleAvoidanceBehavior*>(agent->GetBehaviors().begin()->second.get());
+    ASSERT_NE(behavior, nullptr);
+    behavior->FullDetailStep();
+    EXPECT_EQ(behavior->GetVelocityObstacles().size(),
+              static_cast<std::size_t>(ObstacleAvoidanceBehavior::kMaxVelocityObstacles));
+    const auto& known = behavior->GetKnownObstacles();
+    ASSERT_EQ(known.size(), std::size(distances) + 1);  // the agent itself at 0
+    for (std::size_t i = 1; i < known.size(); ++i) {
+        EXPECT_LE(known[i - 1].first, known[i].first) << i;
+    }
+    EXPECT_NEAR(known.back().first, 6.5f, 1e-4f);
 }
 
 TEST_F(AvoidanceTest, VelocityAgentsWalkingAtEachOtherDoNotOverlap) {

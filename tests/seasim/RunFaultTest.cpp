@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +24,9 @@ using SeasimTest::ScratchFolder;
 /// inside an agent's update would.
 class FaultInFrame : public Core::ITrigger {
 public:
-    explicit FaultInFrame(int frame) : _faultFrame(frame) {
+    explicit FaultInFrame(
+        int frame, std::function<void()> fault = [] { throw std::runtime_error("injected fault"); })
+        : _faultFrame(frame), _fault(std::move(fault)) {
         Core::CoreEngine::Instance().RegisterAIMain(this);
     }
     ~FaultInFrame() override { Core::CoreEngine::Instance().UnregisterAIMain(this); }
@@ -31,13 +35,14 @@ public:
 
     int OnTrigger(int type, void*) override {
         if (type == 1 && ++_frames == _faultFrame) {
-            throw std::runtime_error("injected fault");
+            _fault();
         }
         return 0;
     }
 
 private:
     int _faultFrame;
+    std::function<void()> _fault;
     int _frames = 0;
 };
 
@@ -105,6 +110,27 @@ TEST(RunFault, FaultInAFrameWritesWhatWasGatheredAndExitsWithCode3) {
     const json replay = ReplayData(outDir / "replay.html");
     ASSERT_TRUE(replay.is_object());
     EXPECT_DOUBLE_EQ(replay["duration"].get<double>(), 5.0);
+}
+
+// What escapes a run (a thrown value the frame loop does not know, or running out of memory while
+// writing) reaches the program's last resort: one line and the fault's exit code, not an abort.
+TEST(RunFault, AnythingEscapingTheRunIsOneLineAndExitCode3) {
+    struct ForeignFault {};
+    ScratchFolder folder("run-escape");
+    folder.Write("sea.obj", ReadFile(SeasimTest::DataFile("sea.obj")));
+    const std::string scene = folder.Write("scene.json", ReadFile(SeasimTest::DataFile("basic.json")));
+    const std::vector<std::string> arguments = {scene, "--out", (folder.Path() / "out").string(), "--quiet"};
+
+    int exitCode = -1;
+    testing::internal::CaptureStderr();
+    {
+        FaultInFrame fault(51, [] { throw ForeignFault{}; });
+        exitCode = Seasim::ScenarioRunner::Main(arguments);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(exitCode, Seasim::ScenarioRunner::kExitRunFault);
+    EXPECT_EQ(err, "seasim: the run stopped on a fault of an unknown kind\n");
 }
 
 }  // namespace

@@ -128,19 +128,41 @@ bool AIMainCrowd::Update(float dt) {
     ProfileTimer stage;
     // Listeners and scripts may remove agents meanwhile: the bound is read at every step.
     for (std::size_t i = 0; i < _agents.size(); ++i) {
+        // Velocity agents follow their paths here: the same fetches as in the update loop below.
+        if (i + kPrefetchRecordAhead < _agents.size()) {
+            _agents[i + kPrefetchRecordAhead]->PrefetchRecord();
+        }
+        if (i + kPrefetchAhead < _agents.size()) {
+            _agents[i + kPrefetchAhead]->PrefetchPathData();
+        }
         _agents[i]->PreUpdate(dt);
     }
     PreUpdateTime = stage.ElapsedMs();
     stage.Restart();
     InvalidateNeighbourGrid();
+    unsigned updated = 0;
+    unsigned timed = 0;
     for (std::size_t i = 0; i < _agents.size(); ++i) {
-        // An NPC's parts lie apart in memory: ask for the next ones' early, so their fetches overlap
-        // this NPC's work instead of stalling each in turn.
+        // Ask for the next NPCs' data early, so their fetches overlap this NPC's work instead of
+        // stalling each in turn: the record first, what it points to once it has arrived.
+        if (i + kPrefetchRecordAhead < _agents.size()) {
+            _agents[i + kPrefetchRecordAhead]->PrefetchRecord();
+        }
         if (i + kPrefetchAhead < _agents.size()) {
-            _agents[i + kPrefetchAhead]->PrefetchUpdateData();
+            _agents[i + kPrefetchAhead]->PrefetchPathData();
         }
         if (_agents[i]->IsActive()) {
+            _timingNPC = updated++ % kTimingStride == 0;
+            timed += _timingNPC ? 1u : 0u;
             _agents[i]->Update(dt);
+        }
+    }
+    _timingNPC = true;
+    if (timed > 0) {
+        const float scale = static_cast<float>(updated) / static_cast<float>(timed);
+        for (float* stat :
+             {&UpdateBehaviorTime, &UpdateResetTime, &GetObstacles, &CreateVOs, &CutVOs, &AdjustDir}) {
+            *stat *= scale;
         }
     }
     NPCUpdateTime = stage.ElapsedMs();

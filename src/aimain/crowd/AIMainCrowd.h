@@ -32,8 +32,13 @@ class AIMainCrowd : public AIMain<NPC> {
 public:
     static constexpr float kGridCellSize = 6.0f;
     static constexpr float kStaticObstacleSize = 2.0f;
-    /// How many NPCs ahead of the one updating the frame's loop asks for the data of.
+    /// How many NPCs ahead of the one updating the frame's loops ask for the record, and for what the
+    /// record points to (once the record has arrived).
+    static constexpr std::size_t kPrefetchRecordAhead = 8;
     static constexpr std::size_t kPrefetchAhead = 4;
+    /// One NPC in this many has its stages timed during the frame; the stage times are scaled up to
+    /// all at the frame's end (reading the clock for every NPC cost a few per cent of the frame).
+    static constexpr unsigned kTimingStride = 8;
 
     AIMainCrowd();
     /// Agents first (velocity agents leave their grid cells), then the grid's obstacles, then the grid.
@@ -79,6 +84,8 @@ public:
     float GetSteepSlopeAngle() const { return _steepSlopeAngle; }
     float GetMaxSlopeAngle() const { return _maxSlopeAngle; }
     NPC* AtNPC(unsigned index) const { return index < _agents.size() ? _agents[index] : nullptr; }
+    /// Whether the stages of the NPC updating now are timed (always, outside the frame's loop).
+    bool IsTimingNPC() const { return _timingNPC; }
 
     // Timing statistics of the last frame, milliseconds (the NPCs' behaviours add to some of them).
     float CrowdUpdateTime = 0.0f;
@@ -108,4 +115,5 @@ private:
     NeighbourGrid _neighbourGrid;
     PolygonWalls _polygonWalls;
     bool _neighbourGridStale = true;
+    bool _timingNPC = true;
 };

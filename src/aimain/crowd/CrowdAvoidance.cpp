@@ -50,7 +50,7 @@ bool CrowdAvoidance::AdjustDirection(const Vec3& desired, Vec3& out) {
     _threat = nullptr;
     _side = 0;
     const float range = _npc->GetRadius() * _neighbourFactor;
-    ProfileTimer timer;
+    ProfileTimer timer(_aiMain->IsTimingNPC());
     GatherNeighbours(range);
     timer.Lap(_aiMain->GetObstacles);
     if (_neighbours.size() > 1) {

@@ -132,8 +132,10 @@ void MotionFieldGrid::GetObstaclesAround(const Vec3& point, float range, std::ve
     const unsigned r1 = clampIndex(z1, _rows);
     for (unsigned column = c0; column <= c1; ++column) {
         for (unsigned row = r0; row <= r1; ++row) {
-            const MotionFieldCell& cell = _cells[column * _rows + row];
-            out.insert(out.end(), cell.obstacles.begin(), cell.obstacles.end());
+            // Most cells hold one or two obstacles, often none: no bulk copy call for each.
+            for (Obstacle* obstacle : _cells[column * _rows + row].obstacles) {
+                out.push_back(obstacle);
+            }
         }
     }
 }

@@ -33,7 +33,8 @@ AIMainCrowd* NPC::GetCrowdMain() const {
 }
 
 NPCPathFollower* NPC::GetNPCPathFollower() const {
-    return _ownedPathFollower.get();
+    // The base's pointer is the same object, seen through its base class.
+    return _ownedPathFollower ? static_cast<NPCPathFollower*>(_pathFollower) : nullptr;
 }
 
 float NPC::GetSlopeSpeed(int which) const {
@@ -63,12 +64,12 @@ void NPC::Init() {
     AIMainCrowd* crowd = GetCrowdMain();
     _npcIndex = crowd != nullptr ? static_cast<int>(crowd->GetAgentsCount()) : 0;
     Core::NavMesh* mesh = crowd != nullptr ? crowd->GetNavMesh() : nullptr;
-    if (_ownedPathFollower == nullptr) {
-        _ownedPathFollower = std::make_unique<NPCPathFollower>(this, mesh, -1.0f);
+    if (!_ownedPathFollower) {
+        _ownedPathFollower.emplace(this, mesh, -1.0f);
     }
-    _pathFollower = _ownedPathFollower.get();
-    _avoidance = std::make_unique<CrowdAvoidance>(crowd, this);
-    _wallSensor = std::make_unique<WallSensor>(this);
+    _pathFollower = &*_ownedPathFollower;
+    _avoidance.emplace(crowd, this);
+    _wallSensor.emplace(this);
     _wallSensor->MarkDirty();
     _ownedPathFollower->PlaceOnMesh(_position);
     if (Core::NavPolygon* polygon = _ownedPathFollower->GetCurrentPolygon(); polygon != nullptr && crowd) {
@@ -89,7 +90,7 @@ CoreFramework::Serializer& NPC::StateSerializer() {
         _stateSerializer->SetWriteTag(true);
     }
     // The path follower exists from Init on; its block joins at the first use after that.
-    if (!_followerStored && _ownedPathFollower != nullptr) {
+    if (!_followerStored && _ownedPathFollower) {
         _stateSerializer->AddChild(_ownedPathFollower->GetSerializer());
         _followerStored = true;
     }
@@ -104,20 +105,24 @@ int NPC::Import(int serializerFlag, std::string& input) {
     return StateSerializer().Import(static_cast<CustomEnums::SerializerFlag>(serializerFlag), input);
 }
 
-void NPC::PrefetchUpdateData() const {
-    const NPCPathFollower* follower = _ownedPathFollower.get();
+void NPC::PrefetchRecord() const {
+    // The record with its path follower, avoidance and wall sensor is one block: ask for all its lines.
+    const char* at = reinterpret_cast<const char*>(this);
+    for (std::size_t offset = 0; offset < sizeof(NPC); offset += 64) {
+        __builtin_prefetch(at + offset);
+    }
+    __builtin_prefetch(_object);
+}
+
+void NPC::PrefetchPathData() const {
+    // Reads the record (asked for earlier), so only what it points to is fetched here.
+    const NPCPathFollower* follower = GetNPCPathFollower();
     if (follower == nullptr) {
         return;
     }
-    __builtin_prefetch(follower);
-    __builtin_prefetch(reinterpret_cast<const char*>(follower) + 64);
-    __builtin_prefetch(reinterpret_cast<const char*>(follower) + 128);
-    __builtin_prefetch(reinterpret_cast<const char*>(follower) + 192);
     __builtin_prefetch(follower->GetPath());
     __builtin_prefetch(follower->GetCurrentPathNode());
     __builtin_prefetch(follower->GetCurrentPolygon());
-    __builtin_prefetch(_avoidance.get());
-    __builtin_prefetch(_wallSensor.get());
 }
 
 void NPC::OnCrowdMeshChanging() {
@@ -429,8 +434,7 @@ const std::vector<NPC*>& NPC::ContactNeighbours() const {
     // Only with the avoidance on: it has gathered this frame's neighbours, and it steers round the
     // people the step would stop at. At reduced detail (path following only) people walk through
     // each other as before: stopping them without steering jams every narrow place.
-    if (_avoidance == nullptr || crowd == nullptr || crowd->GetAgentsCount() <= 1 ||
-        (_updateMask & kAvoid) == 0) {
+    if (!_avoidance || crowd == nullptr || crowd->GetAgentsCount() <= 1 || (_updateMask & kAvoid) == 0) {
         return kNone;
     }
     return _avoidance->GetNeighbours();

@@ -3,10 +3,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "aimain/AIAgent.h"
 #include "aimain/EventThrower.h"
+#include "aimain/crowd/CrowdAvoidance.h"
+#include "aimain/crowd/NPCPathFollower.h"
+#include "aimain/crowd/WallSensor.h"
 #include "coreframework/serializer/Serializer.h"
 
 namespace Core {
@@ -15,9 +19,6 @@ class NavPolygon;
 class NavRegion;
 }  // namespace Core
 class AIMainCrowd;
-class CrowdAvoidance;
-class NPCPathFollower;
-class WallSensor;
 
 /// Tuning values of an NPC; each one is taken only when valid (see NPC::SetParameters). The defaults
 /// are all invalid, so a record changes only what it sets.
@@ -98,9 +99,12 @@ public:
     /// The crowd main has its new mesh: the NPC finds its polygon and region on it again.
     virtual void OnCrowdMeshChanged(Core::NavMesh* mesh);
 
-    /// Asks the memory system for the data Update reads (path follower, its path and node, the polygon
-    /// under the NPC, avoidance, wall sensor) without waiting for it.
-    void PrefetchUpdateData() const;
+    /// Asks the memory system for the NPC's record (with its path follower, avoidance and wall sensor)
+    /// and its scene object without waiting for them.
+    void PrefetchRecord() const;
+    /// Asks for what the path follower points to (its path, node and polygon); reads the record, so it
+    /// comes a few NPCs after PrefetchRecord.
+    void PrefetchPathData() const;
 
     /// True when the main runs Update this frame (some update-mask bit is set).
     bool IsActive() const { return (_updateMask & 0xFFFFu) != 0; }
@@ -109,8 +113,10 @@ public:
     bool IsWalking() const { return (_motionFlags & kWalking) != 0; }
     AIMainCrowd* GetCrowdMain() const;
     NPCPathFollower* GetNPCPathFollower() const;
-    CrowdAvoidance* GetAvoidance() const { return _avoidance.get(); }
-    WallSensor* GetWallSensor() const { return _wallSensor.get(); }
+    CrowdAvoidance* GetAvoidance() { return _avoidance ? &*_avoidance : nullptr; }
+    const CrowdAvoidance* GetAvoidance() const { return _avoidance ? &*_avoidance : nullptr; }
+    WallSensor* GetWallSensor() { return _wallSensor ? &*_wallSensor : nullptr; }
+    const WallSensor* GetWallSensor() const { return _wallSensor ? &*_wallSensor : nullptr; }
 
     int GetNPCIndex() const { return _npcIndex; }
     float GetRadius() const { return _radius; }
@@ -220,9 +226,11 @@ protected:
     int _resetCount = 0;
     /// Seconds the NPC still stands to let someone pass.
     float _givingWayFor = 0.0f;
-    std::unique_ptr<CrowdAvoidance> _avoidance;
-    std::unique_ptr<WallSensor> _wallSensor;
-    std::unique_ptr<NPCPathFollower> _ownedPathFollower;  // also `_pathFollower`
+    // The parts an update reads lie inside the NPC's own block (made by Init): one allocation instead
+    // of four, and the frame's fetches of an NPC hit neighbouring cache lines.
+    std::optional<CrowdAvoidance> _avoidance;
+    std::optional<WallSensor> _wallSensor;
+    std::optional<NPCPathFollower> _ownedPathFollower;  // also `_pathFollower`
 
 private:
     /// The stored-state serializer, made at the first export or import: most NPCs never store state.

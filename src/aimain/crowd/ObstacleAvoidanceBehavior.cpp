@@ -19,6 +19,11 @@ float HorizontalDistance(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
+bool ObstacleAvoidanceBehavior::IsTiming() const {
+    const AIMainCrowd* crowd = _agent->GetCrowdMain();
+    return crowd == nullptr || crowd->IsTimingNPC();
+}
+
 ObstacleAvoidanceBehavior::ObstacleAvoidanceBehavior(VelocityAgent* agent, int priority, float gatherInterval)
     : _agent(agent),
       _priority(priority),
@@ -28,7 +33,6 @@ ObstacleAvoidanceBehavior::ObstacleAvoidanceBehavior(VelocityAgent* agent, int p
 bool ObstacleAvoidanceBehavior::PreUpdate(float /*dt*/) {
     _agent->SetMotionFlags(_agent->GetMotionFlags() & ~(NPC::kAvoided | NPC::kAvoidedSoft));
     _velocityObstacles.clear();
-    _candidates.clear();
     return true;
 }
 
@@ -65,11 +69,44 @@ void ObstacleAvoidanceBehavior::SortByDistance() {
     SortKnown();
 }
 
+namespace {
+
+bool NearerObstacle(const std::pair<float, Obstacle*>& a, const std::pair<float, Obstacle*>& b) {
+    return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
+}
+
+/// Lists every behaviour reuses in turn (all updates run one at a time on the engine's update thread):
+/// obstacles from the grid, split parameters and candidate points of the main choice. Kept per
+/// behaviour they cost every agent their capacity.
+struct Scratch {
+    std::vector<Obstacle*> gathered;
+    std::vector<float> splits;
+    std::vector<Vec3> candidates;
+};
+
+Scratch& SharedScratch() {
+    static Scratch scratch;
+    return scratch;
+}
+
+}  // namespace
+
 void ObstacleAvoidanceBehavior::SortKnown() {
-    // Equal distances are all kept, in the order of their ids (a plain sort needs no scratch memory).
-    std::sort(_obstacles.begin(), _obstacles.end(), [](const auto& a, const auto& b) {
-        return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
-    });
+    // Equal distances are all kept, in the order of their ids. The steps read the agent itself and the
+    // nearest few: those come first in order, the rest only when a step gets that far.
+    const std::size_t front =
+        std::min(_obstacles.size(), static_cast<std::size_t>(_maxVelocityObstacles) + 2);
+    std::partial_sort(_obstacles.begin(), _obstacles.begin() + static_cast<std::ptrdiff_t>(front),
+                      _obstacles.end(), NearerObstacle);
+    _sortedCount = front;
+}
+
+void ObstacleAvoidanceBehavior::SortRest() {
+    if (_sortedCount < _obstacles.size()) {
+        std::sort(_obstacles.begin() + static_cast<std::ptrdiff_t>(_sortedCount), _obstacles.end(),
+                  NearerObstacle);
+        _sortedCount = _obstacles.size();
+    }
 }
 
 void ObstacleAvoidanceBehavior::GatherObstacles() {
@@ -79,12 +116,13 @@ void ObstacleAvoidanceBehavior::GatherObstacles() {
     if (grid == nullptr || _range < 0.0f) {
         return;
     }
-    _gathered.clear();
+    std::vector<Obstacle*>& gathered = SharedScratch().gathered;
+    gathered.clear();
     const Vec3& own = _agent->GetNPCPosition();
-    grid->GetObstaclesAround(own, _range, _gathered);
+    grid->GetObstaclesAround(own, _range, gathered);
     // The cells cover a square; only what lies within the range can present a velocity obstacle.
     const float rangeSq = _range * _range;
-    for (Obstacle* obstacle : _gathered) {
+    for (Obstacle* obstacle : gathered) {
         const Vec3& at = *obstacle->GetPosition();
         const float distanceSq = (at.x - own.x) * (at.x - own.x) + (at.z - own.z) * (at.z - own.z);
         if (distanceSq <= rangeSq) {
@@ -95,7 +133,7 @@ void ObstacleAvoidanceBehavior::GatherObstacles() {
 }
 
 void ObstacleAvoidanceBehavior::GetObstacles() {
-    ProfileTimer timer;
+    ProfileTimer timer(IsTiming());
     if (_sinceGather <= _gatherInterval) {
         SortByDistance();
     } else {
@@ -109,14 +147,18 @@ void ObstacleAvoidanceBehavior::GetObstacles() {
 
 bool ObstacleAvoidanceBehavior::FullDetailStep() {
     GetObstacles();
-    ProfileTimer timer;
+    ProfileTimer timer(IsTiming());
     const Vec3 preferred = _agent->GetPreferredVelocity();
     const Obstacle* self = _agent;
     bool contained = false;
-    for (const auto& [distance, obstacle] : _obstacles) {
+    for (std::size_t i = 0; i < _obstacles.size(); ++i) {
         if (static_cast<int>(_velocityObstacles.size()) >= _maxVelocityObstacles) {
             break;
         }
+        if (i == _sortedCount) {
+            SortRest();
+        }
+        Obstacle* obstacle = _obstacles[i].second;
         if (obstacle == self) {
             continue;
         }
@@ -143,11 +185,15 @@ bool ObstacleAvoidanceBehavior::FullDetailStep() {
 
 bool ObstacleAvoidanceBehavior::ReducedDetailStep() {
     GetObstacles();
-    ProfileTimer timer;
+    ProfileTimer timer(IsTiming());
     const Vec3 preferred = _agent->GetPreferredVelocity();
     const Obstacle* self = _agent;
     bool changed = false;
-    for (const auto& [distance, obstacle] : _obstacles) {
+    for (std::size_t i = 0; i < _obstacles.size(); ++i) {
+        if (i == _sortedCount) {
+            SortRest();
+        }
+        const auto [distance, obstacle] = _obstacles[i];
         const auto* other = dynamic_cast<const VelocityAgent*>(obstacle);
         if (other == nullptr || obstacle == self) {
             continue;
@@ -180,19 +226,22 @@ Vec3 ObstacleAvoidanceBehavior::FallbackChoice(const VelocityObstacle& obstacle,
 }
 
 Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
-    ProfileTimer timer;
+    ProfileTimer timer(IsTiming());
     const float rangeSq = _range * _range;
     const std::size_t count = _velocityObstacles.size();
     Vec3 best = preferred;
     float bestDistanceSq = FLT_MAX;
-    std::vector<float>& splits = _splits;
+    std::vector<float>& splits = SharedScratch().splits;
+    std::vector<Vec3>& candidates = SharedScratch().candidates;
     for (std::size_t i = 0; i < count; ++i) {
         const VelocityObstacle& own = _velocityObstacles[i];
         for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
             const Vec3 sideEnd = sideIndex == 0 ? own.side1 : own.side2;
             // Each side as a ray from the apex, long enough to leave every other cone.
             const Vec3 far = own.apex + (sideEnd - own.apex) * 1000.0f;
-            splits.assign({0.0f, 1.0f});
+            splits.clear();
+            splits.push_back(0.0f);
+            splits.push_back(1.0f);
             for (std::size_t j = 0; j < count; ++j) {
                 if (j == i) {
                     continue;
@@ -211,16 +260,16 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
             // Walk outward; stop after the second point beyond the range. A piece between two
             // neighbouring points lies in no other cone when its middle does not.
             int beyond = 0;
-            _candidates.clear();
+            candidates.clear();
             for (const float t : splits) {
                 const Vec3 point = own.apex + (far - own.apex) * t;
-                _candidates.push_back(point);
+                candidates.push_back(point);
                 if (point.HorizontalLengthSq() > rangeSq && ++beyond >= 2) {
                     break;
                 }
             }
-            for (std::size_t k = 0; k + 1 < _candidates.size(); ++k) {
-                const Vec3 middle = (_candidates[k] + _candidates[k + 1]) * 0.5f;
+            for (std::size_t k = 0; k + 1 < candidates.size(); ++k) {
+                const Vec3 middle = (candidates[k] + candidates[k + 1]) * 0.5f;
                 bool permitted = true;
                 for (std::size_t j = 0; j < count && permitted; ++j) {
                     permitted = j == i || !_velocityObstacles[j].Contains(middle, false);
@@ -229,7 +278,7 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
                     continue;
                 }
                 const Vec3 nearest =
-                    CrowdGeometry::ClosestOnSegment(_candidates[k], _candidates[k + 1], preferred);
+                    CrowdGeometry::ClosestOnSegment(candidates[k], candidates[k + 1], preferred);
                 const float distanceSq = (nearest - preferred).HorizontalLengthSq();
                 if (distanceSq < bestDistanceSq) {
                     bestDistanceSq = distanceSq;

@@ -41,14 +41,23 @@ public:
 
     float GetRange() const { return _range; }
     int GetPriority() const { return _priority; }
-    const std::vector<std::pair<float, Obstacle*>>& GetKnownObstacles() const { return _obstacles; }
+    /// The known obstacles, nearest first (the whole list in order).
+    const std::vector<std::pair<float, Obstacle*>>& GetKnownObstacles() {
+        SortRest();
+        return _obstacles;
+    }
     const std::vector<VelocityObstacle>& GetVelocityObstacles() const { return _velocityObstacles; }
 
 private:
+    /// Whether the crowd times this agent's stages now.
+    bool IsTiming() const;
     /// Sorts `_obstacles` by their current distance to the agent (ties by id).
     void SortByDistance();
-    /// Sorts `_obstacles` by the distances they hold (ties by id).
+    /// Puts the nearest of `_obstacles` (by the distances they hold, ties by id) in order at the front:
+    /// the steps rarely read past the first few.
     void SortKnown();
+    /// Orders the rest of `_obstacles` when a step reads beyond the ordered front.
+    void SortRest();
 
     int _enabled = 1;
     VelocityAgent* _agent;  // the owner
@@ -60,8 +69,6 @@ private:
     std::vector<VelocityObstacle> _velocityObstacles;
     float _gatherInterval;
     float _sinceGather = FLT_MAX;
-    /// Scratch: obstacles from the grid; candidate boundary points of the main choice.
-    std::vector<Obstacle*> _gathered;
-    std::vector<OrloMathLib::Vec3> _candidates;
-    std::vector<float> _splits;
+    /// How many of `_obstacles` from the front are in order; the rest is ordered when a step reaches it.
+    std::size_t _sortedCount = 0;
 };

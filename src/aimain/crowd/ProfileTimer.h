@@ -6,10 +6,11 @@
 #include "Core/EngineClock.h"
 
 /// Milliseconds since construction (or the last Restart) on the real performance counter: profiling
-/// figures must not follow the simulated clock.
+/// figures must not follow the simulated clock. A timer made idle reads no clock and adds nothing.
 class ProfileTimer {
 public:
-    ProfileTimer() : _start(Core::EngineClock::RealCounter()) {}
+    explicit ProfileTimer(bool running = true)
+        : _start(running ? Core::EngineClock::RealCounter() : 0), _running(running) {}
 
     void Restart() { _start = Core::EngineClock::RealCounter(); }
     float ElapsedMs() const {
@@ -19,6 +20,9 @@ public:
     }
     /// Adds the time since the last lap (or construction) to `total` and starts the next lap.
     void Lap(float& total) {
+        if (!_running) {
+            return;
+        }
         const std::int64_t now = Core::EngineClock::RealCounter();
         constexpr double kMsPerTick = 1000.0 / static_cast<double>(Core::EngineClock::kFrequency);
         total += static_cast<float>(static_cast<double>(now - _start) * kMsPerTick);
@@ -27,4 +31,5 @@ public:
 
 private:
     std::int64_t _start;
+    bool _running;
 };

@@ -30,11 +30,21 @@ void VelocityAgent::Init() {
     _politeness = 0.5f;
     auto avoidance = std::make_unique<ObstacleAvoidanceBehavior>(this, kAvoidancePriority, -1.0f);
     _avoidanceRange = avoidance->GetRange();
-    _behaviors[kAvoidancePriority] = std::move(avoidance);
+    SetBehavior(kAvoidancePriority, std::move(avoidance));
     if (AIMainCrowd* crowd = GetCrowdMain()) {
         if (MotionFieldGrid* grid = crowd->GetMotionFieldGrid()) {
             grid->Register(this);
         }
+    }
+}
+
+void VelocityAgent::SetBehavior(int priority, std::unique_ptr<NPCBehavior> behavior) {
+    const auto at = std::lower_bound(_behaviors.begin(), _behaviors.end(), priority,
+                                     [](const auto& entry, int key) { return entry.first < key; });
+    if (at != _behaviors.end() && at->first == priority) {
+        at->second = std::move(behavior);
+    } else {
+        _behaviors.emplace(at, priority, std::move(behavior));
     }
 }
 
@@ -107,7 +117,7 @@ bool VelocityAgent::Update(float dt) {
     }
     _velocity = _preferredVelocity;
     AIMainCrowd* crowd = GetCrowdMain();
-    ProfileTimer timer;
+    ProfileTimer timer(crowd == nullptr || crowd->IsTimingNPC());
     for (auto& [priority, behavior] : _behaviors) {
         behavior->Update(dt);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // An NPC that walks at a preferred velocity and leaves its steering to behaviours.
 
-#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "aimain/crowd/NPC.h"
 #include "aimain/crowd/Obstacle.h"
@@ -44,7 +45,11 @@ public:
     float GetTargetDistance() const { return _targetDistance; }
     /// Range of the avoidance behaviour (0 when it has none); every other agent's cone asks for it.
     float GetAvoidanceRange() const { return _avoidanceRange; }
-    const std::map<int, std::unique_ptr<NPCBehavior>>& GetBehaviors() const { return _behaviors; }
+    /// Behaviours by ascending priority (one per priority).
+    using Behaviors = std::vector<std::pair<int, std::unique_ptr<NPCBehavior>>>;
+    const Behaviors& GetBehaviors() const { return _behaviors; }
+    /// Adds a behaviour at its priority, replacing the one there.
+    void SetBehavior(int priority, std::unique_ptr<NPCBehavior> behavior);
 
 private:
     OrloMathLib::Vec3 _velocity;
@@ -54,5 +59,7 @@ private:
     float _politeness = 0.5f;
     float _targetDistance = 0.5f;
     float _avoidanceRange = 0.0f;
-    std::map<int, std::unique_ptr<NPCBehavior>> _behaviors;
+    /// A sorted vector instead of a tree: agents have one or two behaviours, and a tree node per
+    /// behaviour costs bytes and a pointer chase on every frame's walk.
+    Behaviors _behaviors;
 };
