@@ -70,6 +70,37 @@ public:
         constexpr float kSlack = 1e-6f;
         return s >= -kSlack && s <= 1.0f + kSlack && t >= -kSlack && t <= 1.0f + kSlack;
     }
+
+    /// The point of segment a–b where the shortest way from `from` to `to` that touches it (seen from above)
+    /// does; its height follows the segment. Exact, and without a square root (the corridor search asks
+    /// this for every step): on either side of the segment's line the straight line's crossing of that
+    /// line, else the crossing of the line to `to`'s mirror image; along the line the length grows steadily
+    /// away from there, so it is held to the segment.
+    static Vec3 ShortestWayCrossing(const Vec3& a, const Vec3& b, const Vec3& from, const Vec3& to) {
+        const float qx = b.x - a.x;
+        const float qz = b.z - a.z;
+        const float lengthSq = qx * qx + qz * qz;
+        if (lengthSq <= 0.0f) {
+            return a;
+        }
+        const float fromSide = qx * (from.z - a.z) - qz * (from.x - a.x);
+        float toSide = qx * (to.z - a.z) - qz * (to.x - a.x);
+        float toX = to.x;
+        float toZ = to.z;
+        if ((fromSide < 0.0f) == (toSide < 0.0f)) {
+            toX += 2.0f * toSide / lengthSq * qz;
+            toZ -= 2.0f * toSide / lengthSq * qx;
+            toSide = -toSide;
+        }
+        const float denominator = fromSide - toSide;
+        if (denominator == 0.0f) {
+            return (a + b) * 0.5f;  // both ends on the line
+        }
+        const float t = fromSide / denominator;
+        const float x = from.x + (toX - from.x) * t;
+        const float z = from.z + (toZ - from.z) * t;
+        return a + (b - a) * std::clamp(((x - a.x) * qx + (z - a.z) * qz) / lengthSq, 0.0f, 1.0f);
+    }
 };
 
 }  // namespace Core

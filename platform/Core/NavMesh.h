@@ -42,9 +42,8 @@ public:
     /// nodes are string-pulled afterwards) for far fewer expanded nodes. The whole-mesh polygon search
     /// stays plain A*.
     static constexpr float kRegionHeuristicWeight = 2.0f;
-    /// Weight of the estimate in the corridor's one polygon search (guided by the portal search's costs):
-    /// the whole way is found at once, and a larger weight sends it round islands on the wrong side (+6 %
-    /// at ×1.5); at ×1.1 the polygon steps, longer than straight lines, leave it fanning out again.
+    /// Weight of the estimate in the corridor's one polygon search through its regions: the whole way is
+    /// found at once, and a larger weight sends it round islands on the wrong side (+6 % at ×1.5).
     static constexpr float kCorridorPolygonWeight = 1.2f;
     /// Polygons per region the automatic partition aims at (files without groups).
     static constexpr int kRegionTargetSize = 96;

@@ -124,23 +124,19 @@ void Begin(PathSearchState& search, PathSearchKind kind, const NavMesh& mesh, Pa
 }
 
 // The open-list helpers run for every node of every search: always inlined into the search loops.
-/// Records a cheaper way to `node`; `estimate` is the (weighted) estimate of the rest of the way from
-/// `entry`. True when the node was not seen before in this search.
-[[gnu::always_inline]] inline bool Relax(PathSearchNodes& search, int node, float cost, int parent, int via,
-                                         const Vec3& entry, float estimate) {
+[[gnu::always_inline]] inline void Relax(PathSearchNodes& search, int node, float cost, int parent, int via,
+                                         const Vec3& entry, const Vec3& goal, float heuristicWeight) {
     PathSearchNode& record = search.records[node];
     if (record.closed == search.stamp || (record.seen == search.stamp && cost >= record.cost)) {
-        return false;
+        return;
     }
-    const bool fresh = record.seen != search.stamp;
     record.seen = search.stamp;
     record.cost = cost;
     record.parent = parent;
     record.via = via;
     record.entry = entry;
-    search.open.push_back({cost + estimate, cost, node});
+    search.open.push_back({cost + heuristicWeight * NavGeometry::Distance(entry, goal), cost, node});
     std::push_heap(search.open.begin(), search.open.end(), OpenAfter{});
-    return fresh;
 }
 
 /// Takes the cheapest open node that is still current; −1 when the list is empty.
@@ -157,19 +153,6 @@ void Begin(PathSearchState& search, PathSearchKind kind, const NavMesh& mesh, Pa
         return top.node;
     }
     return -1;
-}
-
-/// The corridor polygon search's estimate from a point in a region on to its goal: the cheapest way through
-/// a portal crossing the portal search reached in that region.
-[[gnu::always_inline]] inline float GuidedEstimate(const PathSearchState& search, int region,
-                                                   const Vec3& point) {
-    const PathSearchGuide* guide = search.guides.data() + search.guideFirst[region];
-    const PathSearchGuide* end = guide + search.guideCount[region];
-    float best = FLT_MAX;
-    for (; guide != end; ++guide) {
-        best = std::min(best, NavGeometry::Distance(point, guide->point) + guide->cost);
-    }
-    return best;
 }
 
 }  // namespace
@@ -201,37 +184,6 @@ void PathSearch::ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float marg
     }
     start = a + (b - a) * (startMargin / length);
     end = b - (b - a) * (endMargin / length);
-}
-
-Vec3 PathSearch::CrossingTowards(const Vec3& a, const Vec3& b, const Vec3& from, const Vec3& to) {
-    const float qx = b.x - a.x;
-    const float qz = b.z - a.z;
-    const float lengthSq = qx * qx + qz * qz;
-    if (lengthSq <= 0.0f) {
-        return a;
-    }
-    const float fromSide = qx * (from.z - a.z) - qz * (from.x - a.x);
-    float toSide = qx * (to.z - a.z) - qz * (to.x - a.x);
-    float toX = to.x;
-    float toZ = to.z;
-    if ((fromSide < 0.0f) == (toSide < 0.0f)) {
-        // Both on one side of the chord's line: the way touching the line is shortest where the line to the
-        // destination's mirror image crosses it.
-        toX -= 2.0f * toSide / lengthSq * -qz;
-        toZ -= 2.0f * toSide / lengthSq * qx;
-        toSide = -toSide;
-    }
-    const float denominator = fromSide - toSide;
-    if (denominator == 0.0f) {
-        return (a + b) * 0.5f;  // both on the line
-    }
-    // Along the chord's line the length grows steadily away from that point, so on the chord it is
-    // shortest there, or at the nearer end.
-    const float t = fromSide / denominator;
-    const float x = from.x + (toX - from.x) * t;
-    const float z = from.z + (toZ - from.z) * t;
-    const float along = ((x - a.x) * qx + (z - a.z) * qz) / lengthSq;
-    return a + (b - a) * std::clamp(along, 0.0f, 1.0f);
 }
 
 bool PathSearch::WalkStraight(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width, float depth,
@@ -435,7 +387,7 @@ void PathSearch::BeginPolygonSearch(const NavMesh& mesh, PathSearchState& search
             search.regionAllowed[region] = nodes.stamp;
         }
     }
-    Relax(nodes, search.startPolygon->GetIndex(), 0.0f, -1, -1, search.from, 0.0f);
+    Relax(nodes, search.startPolygon->GetIndex(), 0.0f, -1, -1, search.from, search.to, weight);
 }
 
 State PathSearch::ExpandPolygons(const NavMesh& mesh, const Path& path, PathSearchState& search,
@@ -445,9 +397,6 @@ State PathSearch::ExpandPolygons(const NavMesh& mesh, const Path& path, PathSear
     const float depth = path._depth;
     const int goalIndex = search.goalPolygon->GetIndex();
     for (;;) {
-        // The corridor's search is guided by the portal search's costs while it keeps to the regions that
-        // search reached.
-        const bool guided = search.restricted && search.kind == PathSearchKind::CorridorPolygons;
         if (nodes.open.empty()) {
             if (!search.restricted) {
                 return State::NotFound;
@@ -491,9 +440,7 @@ State PathSearch::ExpandPolygons(const NavMesh& mesh, const Path& path, PathSear
                 continue;
             }
             Relax(nodes, link.neighbour, costHere + NavGeometry::Distance(entryHere, link.crossing), current,
-                  link.edge, link.crossing,
-                  search.weight * (guided ? GuidedEstimate(search, link.region, link.crossing)
-                                          : NavGeometry::Distance(link.crossing, search.to)));
+                  link.edge, link.crossing, search.to, search.weight);
         }
     }
 }
@@ -620,38 +567,28 @@ State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOve
 
 void PathSearch::BeginPortalSearch(const NavMesh& mesh, const Path& path, PathSearchState& search,
                                    NavPolygon* start, NavPolygon* goal) {
-    // The polygon search runs from the end lower in x (then z) whichever way the path goes: both
-    // directions take the same chain, so a route is sailed on the same line there and back. The portal
-    // search runs the other way, from the polygon search's goal, so that its costs tell the polygon search
-    // how far each portal it reaches still is from that goal.
-    const Vec3& a = path._start;
-    const Vec3& b = path._destination;
-    search.reversed = b.x < a.x || (b.x == a.x && b.z < a.z);
-    search.from = search.reversed ? b : a;
-    search.to = search.reversed ? a : b;
-    search.startPolygon = search.reversed ? goal : start;
-    search.goalPolygon = search.reversed ? start : goal;
     const std::size_t portalCount = mesh._portals.size();
     PathSearchNodes& nodes = search.portals;
-    // Portal sides, then the polygon search's goal (where this search starts) and its start.
+    // Portal sides, then the start and the goal.
     Begin(search, PathSearchKind::Corridor, mesh, nodes, 2 * portalCount + 2);
     // Stamps restarted (a new size, or the counter wrapped) leave old marks that could match again.
     if (search.portalChecked.size() != portalCount || nodes.stamp == 1) {
         search.portalChecked.assign(portalCount, 0);
         search.portalPassable.assign(portalCount, 0);
     }
-    search.portalsSeen.clear();
+    search.startPolygon = start;
+    search.goalPolygon = goal;
     search.expanded = 0;
-    Relax(nodes, static_cast<int>(2 * portalCount), 0.0f, -1, -1, search.to,
-          NavMesh::kCorridorHeuristicWeight * NavGeometry::Distance(search.to, search.from));
+    Relax(nodes, static_cast<int>(2 * portalCount), 0.0f, -1, -1, path._start, path._destination,
+          NavMesh::kCorridorHeuristicWeight);
 }
 
 State PathSearch::SearchPortals(const NavMesh& mesh, const Path& path, PathSearchState& search,
                                 SearchBudget& budget, int& expandedThisCall) {
     PathSearchNodes& nodes = search.portals;
     const std::vector<NavPortal>& portals = mesh._portals;
-    const int originNode = 2 * static_cast<int>(portals.size());
-    const int targetNode = originNode + 1;
+    const int startNode = 2 * static_cast<int>(portals.size());
+    const int goalNode = startNode + 1;
     const float width = path._width;
     const float depth = path._depth;
     // A portal lets the agent through when one of its edges does.
@@ -669,21 +606,15 @@ State PathSearch::SearchPortals(const NavMesh& mesh, const Path& path, PathSearc
         }
         return search.portalPassable[portal] != 0;
     };
-    const Vec3& target = search.from;
-    const NavRegion* targetRegion = search.startPolygon->GetRegion();
-    const NavRegion* originRegion = search.goalPolygon->GetRegion();
-    // Where a portal is crossed on the way from a point towards the target, as far as the search needs it:
-    // on the chord between the portal's ends. Measured between portal middles, a long portal (a region's
-    // side across open water) would make a detour through small regions along a shore look shorter than
-    // the straight way.
+    const NavRegion* goalRegion = search.goalPolygon->GetRegion();
+    const NavRegion* startRegion = search.startPolygon->GetRegion();
+    // Where a portal is crossed on the way from a point towards the destination, as far as the search
+    // needs it: on the chord between the portal's ends. Measured between portal middles, a long portal
+    // (a region's side across open water) would make a detour through small regions along a shore look
+    // shorter than the straight way.
     auto crossingOf = [&](int portal, const Vec3& from) {
-        return CrossingTowards(portals[portal].ends[0], portals[portal].ends[1], from, target);
-    };
-    auto relaxPortal = [&](int node, float cost, int parent, int portal, const Vec3& entry) {
-        if (Relax(nodes, node, cost, parent, portal, entry,
-                  NavMesh::kCorridorHeuristicWeight * NavGeometry::Distance(entry, target))) {
-            search.portalsSeen.push_back(node);
-        }
+        return NavGeometry::ShortestWayCrossing(portals[portal].ends[0], portals[portal].ends[1], from,
+                                                path._destination);
     };
     for (;;) {
         if (nodes.open.empty()) {
@@ -698,92 +629,76 @@ State PathSearch::SearchPortals(const NavMesh& mesh, const Path& path, PathSearc
         }
         ++search.expanded;
         ++expandedThisCall;
-        if (current == targetNode) {
-            return State::OK;
+        if (current == goalNode) {
+            break;
         }
         const float cost = nodes.records[current].cost;
-        if (current == originNode) {
-            for (int portal : originRegion->GetPortals()) {
-                if (passable(portal)) {
-                    const NavPortalSide entered{
-                        portal, portals[portal].regions[0] == originRegion->GetIndex() ? 1 : 0};
-                    const Vec3 entry = crossingOf(portal, search.to);
-                    relaxPortal(entered.Node(), cost + NavGeometry::Distance(search.to, entry), current,
-                                portal, entry);
+        if (current == startNode) {
+            for (int portal : startRegion->GetPortals()) {
+                if (!passable(portal)) {
+                    continue;
                 }
+                const NavPortalSide entered{portal,
+                                            portals[portal].regions[0] == startRegion->GetIndex() ? 1 : 0};
+                const Vec3 entry = crossingOf(portal, path._start);
+                Relax(nodes, entered.Node(), cost + NavGeometry::Distance(path._start, entry), current,
+                      portal, entry, path._destination, NavMesh::kCorridorHeuristicWeight);
             }
             continue;
         }
         const NavPortalSide here = NavPortalSide::OfNode(current);
         const NavRegion* region = mesh._regions[portals[here.portal].regions[here.side]];
         const Vec3& at = nodes.records[current].entry;
-        if (region == targetRegion) {
-            Relax(nodes, targetNode, cost + NavGeometry::Distance(at, target), current, -1, target, 0.0f);
+        if (region == goalRegion) {
+            Relax(nodes, goalNode, cost + NavGeometry::Distance(at, path._destination), current, -1,
+                  path._destination, path._destination, NavMesh::kCorridorHeuristicWeight);
         }
         for (const NavPortalLink& link :
              region->GetPortalLinks()[mesh._portalSlots[here.portal][here.side]]) {
-            if (link.Admits(width, depth) && passable(link.portal)) {
-                const Vec3 entry = crossingOf(link.portal, at);
-                relaxPortal(link.entered, cost + NavGeometry::Distance(at, entry), current, link.portal,
-                            entry);
+            if (!link.Admits(width, depth) || !passable(link.portal)) {
+                continue;
             }
+            const Vec3 entry = crossingOf(link.portal, at);
+            Relax(nodes, link.entered, cost + NavGeometry::Distance(at, entry), current, link.portal, entry,
+                  path._destination, NavMesh::kCorridorHeuristicWeight);
         }
     }
+    // Portal sides crossed, in order.
+    std::vector<int>& crossed = search.crossed;
+    crossed.clear();
+    for (int node = nodes.records[goalNode].parent; node >= 0 && node != startNode;
+         node = nodes.records[node].parent) {
+        crossed.push_back(node);
+    }
+    std::reverse(crossed.begin(), crossed.end());
+    return State::OK;
 }
 
-void PathSearch::BeginCorridorPolygons(const NavMesh& mesh, PathSearchState& search) {
-    // Every region the portal search reached is open to the polygon search, each with the portal crossings
-    // reached in it and their cost on to the goal: from a polygon the estimate of the rest of the way is the
-    // cheapest of (straight line to a crossing + its cost). Where the portal costs are close to the real
-    // way, the polygon search keeps to the chain it will take instead of fanning out towards the straight
-    // line (past piers and round islands); the regions beside the portal route stay open, so a shorter way
-    // through them, which the portal costs can miss, is still found.
-    const std::size_t regionCount = mesh._regions.size();
-    if (search.guideMark.size() != regionCount) {
-        search.guideMark.assign(regionCount, 0);
-        search.guideFirst.assign(regionCount, 0);
-        search.guideCount.assign(regionCount, 0);
-        search.guideRound = 0;
-    }
-    if (++search.guideRound == 0) {
-        std::fill(search.guideMark.begin(), search.guideMark.end(), 0);
-        search.guideRound = 1;
-    }
-    const std::uint32_t round = search.guideRound;
+void PathSearch::BeginCorridorPolygons(const NavMesh& mesh, const Path& path, PathSearchState& search) {
+    // The regions the portal search crossed and their neighbours, searched as one: the crossings then lie
+    // on the shortest line through them (shores and islands inside the regions included), and a shorter
+    // way through a neighbour, which the portal search's estimate of each crossing can miss, is still found.
     std::vector<int>& regions = search.allowedRegions;
-    regions.clear();
-    auto count = [&](int region) {
-        if (search.guideMark[region] != round) {
-            search.guideMark[region] = round;
-            search.guideCount[region] = 0;
-            regions.push_back(region);
-        }
-        ++search.guideCount[region];
-    };
-    auto regionOf = [&mesh](int node) {
+    regions.assign(1, search.startPolygon->GetRegion()->GetIndex());
+    for (int node : search.crossed) {
         const NavPortalSide side = NavPortalSide::OfNode(node);
-        return mesh._portals[side.portal].regions[side.side];
-    };
-    const int goalRegion = search.goalPolygon->GetRegion()->GetIndex();
-    count(goalRegion);
-    for (int node : search.portalsSeen) {
-        count(regionOf(node));
+        regions.push_back(mesh._portals[side.portal].regions[side.side]);
     }
-    int total = 0;
-    for (int region : regions) {
-        search.guideFirst[region] = total;
-        total += search.guideCount[region];
-        search.guideCount[region] = 0;
+    const std::size_t corridor = regions.size();
+    for (std::size_t i = 0; i < corridor; ++i) {
+        for (const NavRegion* next : mesh._regions[regions[i]]->GetNeighbourRegions()) {
+            regions.push_back(next->GetIndex());
+        }
     }
-    search.guides.resize(static_cast<std::size_t>(total));
-    auto place = [&](int region, const Vec3& point, float cost) {
-        search.guides[static_cast<std::size_t>(search.guideFirst[region] + search.guideCount[region]++)] = {
-            point, cost};
-    };
-    place(goalRegion, search.to, 0.0f);
-    for (int node : search.portalsSeen) {
-        const PathSearchNode& record = search.portals.records[node];
-        place(regionOf(node), record.entry, record.cost);
+    // Searched from the end lower in x (then z) whichever way the path goes: both directions take the
+    // same chain, so a route is sailed on the same line there and back.
+    const Vec3& a = path._start;
+    const Vec3& b = path._destination;
+    search.reversed = b.x < a.x || (b.x == a.x && b.z < a.z);
+    search.from = search.reversed ? b : a;
+    search.to = search.reversed ? a : b;
+    if (search.reversed) {
+        std::swap(search.startPolygon, search.goalPolygon);
     }
     BeginPolygonSearch(mesh, search, PathSearchKind::CorridorPolygons, true);
 }
@@ -855,7 +770,7 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     if (search.kind == PathSearchKind::Corridor) {
         result = SearchPortals(mesh, *path, search, budget, expandedThisCall);
         if (result == State::OK) {
-            BeginCorridorPolygons(mesh, search);
+            BeginCorridorPolygons(mesh, *path, search);
         }
     }
     if (result == State::OK) {

@@ -45,12 +45,6 @@ struct PathSearchNodes {
     std::vector<PathSearchOpenEntry> open;
 };
 
-/// A portal crossing the corridor's portal search reached, with its cost on to the polygon search's goal.
-struct PathSearchGuide {
-    OrloMathLib::Vec3 point;
-    float cost = 0.0f;
-};
-
 /// A corner of a string-pulled line and the index of the portal it lies on.
 struct PathSearchCorner {
     OrloMathLib::Vec3 point;
@@ -82,19 +76,12 @@ struct PathSearchState {
     // Corridor search: whether a portal lets the agent through, worked out once per search.
     std::vector<std::uint32_t> portalChecked;
     std::vector<char> portalPassable;
-    /// Portal sides the portal search has seen, in the order it first saw them.
-    std::vector<int> portalsSeen;
-    // The corridor polygon search's guides: per region (marked with `guideRound`), its run of `guides`.
-    std::uint32_t guideRound = 0;
-    std::vector<std::uint32_t> guideMark;
-    std::vector<int> guideFirst;
-    std::vector<int> guideCount;
-    std::vector<PathSearchGuide> guides;
     // Scratch lists of the result: polygon chain with the edges crossed between its polygons (and, for the
-    // straight walk and the corridor, where the line crosses them).
+    // straight walk and the corridor, where the line crosses them), the portal sides crossed.
     std::vector<int> chain;
     std::vector<const NavEdge*> crossingEdges;
     std::vector<OrloMathLib::Vec3> crossingPoints;
+    std::vector<int> crossed;
     // Scratch lists of the string pulling.
     std::vector<OrloMathLib::Vec3> funnelLefts;
     std::vector<OrloMathLib::Vec3> funnelRights;
@@ -153,10 +140,6 @@ private:
     /// The shortest line from the first portal (the start, a point) through the scratch's portals to the
     /// last (the destination): where it crosses each portal, into `funnelPoints`.
     static void PullString(PathSearchState& scratch);
-    /// Where the shortest way from `from` to `to` (seen from above) through the segment a–b crosses it,
-    /// without a square root: the portal search asks this for every step.
-    static OrloMathLib::Vec3 CrossingTowards(const OrloMathLib::Vec3& a, const OrloMathLib::Vec3& b,
-                                             const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to);
     /// Walks the straight line from `from` (in `start`) to `to` (in `goal`) through neighbouring polygons:
     /// true when it stays on water an agent of this width and depth may use (every crossed edge wide and
     /// deep enough, the line half the agent's width from the outline where it crosses), with the polygons
@@ -180,17 +163,15 @@ private:
     static CustomEnums::PathFindState LocateEnds(const NavMesh& mesh, Path& path, NavPolygon* startOverride,
                                                  NavPolygon*& start, NavPolygon*& goal);
 
-    // Corridor phases: A* over portal sides from the polygon search's goal, then one polygon A* from its
-    // start through the regions the portal search reached, guided by its costs, then the nodes where the
-    // string-pulled line through that chain crosses region borders.
+    // Corridor phases: A* over portal sides, then one polygon A* through the regions it crosses and their
+    // neighbours, then the nodes where the string-pulled line through that chain crosses region borders.
     static void BeginPortalSearch(const NavMesh& mesh, const Path& path, PathSearchState& search,
                                   NavPolygon* start, NavPolygon* goal);
-    /// "OK" once the polygon search's start is reached (the portal sides seen in `search.portalsSeen`),
-    /// "In Progress" or "NotFound".
+    /// "OK" with the portal sides crossed in `search.crossed`, "In Progress" or "NotFound".
     static CustomEnums::PathFindState SearchPortals(const NavMesh& mesh, const Path& path,
                                                     PathSearchState& search, SearchBudget& budget,
                                                     int& expandedThisCall);
-    static void BeginCorridorPolygons(const NavMesh& mesh, PathSearchState& search);
+    static void BeginCorridorPolygons(const NavMesh& mesh, const Path& path, PathSearchState& search);
     /// The region borders the chain's line crosses become the path's nodes (a region touched only at a
     /// corner, or left again within a short leg, is no leg of its own).
     static void EmitRegionCrossings(const NavMesh& mesh, Path& path, const PathSearchState& search);

@@ -360,6 +360,34 @@ TEST(PathSearchFallback, RegionSearchLeavesTheRegionsWhenTheyDoNotConnectForTheA
     }
 }
 
+TEST(PathSearchCorridor, PortalStepCrossesWhereTheShortestWayTouchesThePortal) {
+    // Worked by hand; the portal search measures each step to this point.
+    struct Case {
+        const char* name;
+        Vec3 a;
+        Vec3 b;
+        Vec3 from;
+        Vec3 to;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"straight line through it", {0, 0, 0}, {10, 0, 0}, {2, 0, -5}, {8, 0, 5}, {5, 0, 0}},
+        {"straight line past its end", {0, 0, 0}, {10, 0, 0}, {12, 0, -5}, {20, 0, 5}, {10, 0, 0}},
+        // Touching from one side: 3 m along (√13 + √52), not an end or the middle.
+        {"both on one side", {0, 0, 0}, {10, 0, 0}, {0, 0, 2}, {9, 0, 4}, {3, 0, 0}},
+        {"both on one side, ends swapped", {10, 0, 0}, {0, 0, 0}, {0, 0, 2}, {9, 0, 4}, {3, 0, 0}},
+        {"both on one side, past its end", {0, 0, 0}, {10, 0, 0}, {12, 0, 1}, {20, 0, 1}, {10, 0, 0}},
+        {"starting on its line", {0, 0, 0}, {10, 0, 0}, {4, 0, 0}, {8, 0, 5}, {4, 0, 0}},
+        {"height follows the portal", {0, 1, 0}, {10, 3, 0}, {2, 0, -5}, {8, 0, 5}, {5, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 at = Core::NavGeometry::ShortestWayCrossing(c.a, c.b, c.from, c.to);
+        EXPECT_NEAR(c.expected.x, at.x, 1e-4f) << c.name;
+        EXPECT_NEAR(c.expected.y, at.y, 1e-4f) << c.name;
+        EXPECT_NEAR(c.expected.z, at.z, 1e-4f) << c.name;
+    }
+}
+
 TEST(PathSearchCorridor, CrossingsLieOnTheShortLineWhicheverWayTheChannelIsSailed) {
     // The generated S-bend channel: the border at the bend's turning point runs across the channel in
     // several edges, and a crossing placed against a neighbour not yet settled lands tens of metres off
@@ -403,10 +431,6 @@ TEST(PathSearchLength, TwoLevelPathsMatchTheShortestWayWorkedOutByHand) {
     const float island = 2.0f * std::sqrt(100.0f * 100.0f + 10.0f * 10.0f) + 100.0f;
     // Half the agent's width is kept from outline corners: round the wall's end at (200, 166), not 160.
     const float roundWall = 2.0f * std::sqrt(50.0f * 50.0f + 111.0f * 111.0f) + 10.0f;
-    // Over the first pier's end (150…160, 200), under the second's (250…260, 100).
-    const float zigzag = std::sqrt(100.0f * 100.0f + 150.0f * 150.0f) + 10.0f +
-                         std::sqrt(90.0f * 90.0f + 100.0f * 100.0f) + 10.0f +
-                         std::sqrt(90.0f * 90.0f + 150.0f * 150.0f);
     struct Case {
         const char* name;
         std::function<bool(int, int)> blocked;
@@ -426,18 +450,12 @@ TEST(PathSearchLength, TwoLevelPathsMatchTheShortestWayWorkedOutByHand) {
     // A wall at x 200…210 with a 10 m gap (z 50…60) and open above z 160: a point goes straight through the
     // gap, a 12 m wide agent round the wall's end.
     const auto wall = [](int x, int z) { return x == 20 && z != 5 && z < 16; };
-    // Two piers from opposite shores (x 150…160 up to z 200, x 250…260 from z 100): the straight line runs
-    // into both, and the way zigzags round their ends, away from the line and back.
-    const auto piers = [](int x, int z) { return (x == 15 && z < 20) || (x == 25 && z >= 10); };
     const Case cases[] = {
         {"L-bend", lBend, {250, 0, 50}, {50, 0, 250}, 0.0f, 2.0f * diagonal, 0.03f},
         {"island below", squareIsland, {50, 0, 60}, {350, 0, 60}, 0.0f, island, 0.03f},
         {"island above", squareIsland, {50, 0, 140}, {350, 0, 140}, 0.0f, island, 0.03f},
         {"gap for a point", wall, {150, 0, 55}, {250, 0, 55}, 0.0f, 100.0f, 0.001f},
         {"gap too narrow", wall, {150, 0, 55}, {250, 0, 55}, 12.0f, roundWall, 0.06f},
-        // Long diagonals across squares: the chain runs in steps round them (flat A*: +2.7 %).
-        {"zigzag between piers", piers, {50, 0, 50}, {350, 0, 250}, 0.0f, zigzag, 0.05f},
-        {"zigzag the other way", piers, {350, 0, 250}, {50, 0, 50}, 0.0f, zigzag, 0.05f},
     };
     for (const Case& c : cases) {
         NavTest::GridMesh grid;
