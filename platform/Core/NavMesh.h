@@ -215,7 +215,7 @@ private:
     std::vector<SearchPolygon> _searchPolygons;
     std::vector<SearchLink> _searchLinks;
     /// Search scratch (node records sized by this mesh) not lent out: a search borrows one for the call, and
-    /// one out of budget keeps it with its path until it ends, so there are as many as searches at once.
+    /// one out of budget keeps it with its path until it ends, so there is one more than searches at once.
     mutable std::vector<std::unique_ptr<PathSearchState>> _searchScratch;
     Vec3 _bmin;
     Vec3 _bmax;

@@ -127,6 +127,7 @@ private:
     /// progress and goes back to the pool otherwise.
     class ScratchLease;
 
+    /// `PlaceNodes` with the string-pulling lists of the scratch in hand.
     static void PlaceNodes(const NavMesh& mesh, Path& path, PathSearchState& scratch);
     /// The part of an edge an agent's centre may cross: the margin is kept from each end that lies on the
     /// mesh's outline.
