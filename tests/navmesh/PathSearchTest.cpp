@@ -278,15 +278,28 @@ TEST_F(PathSearchTest, SearchesInProgressOnOneMeshKeepTheirOwnStateAndCorridor) 
         if (!corridor) {
             continue;
         }
-        // Each path follows its own corridor in the first leg (the chain's part: one step per polygon).
+        // Each path follows its own corridor, leg by leg in turn: every leg is that part of the chain (one
+        // step per polygon), none an A* of its own.
+        std::vector<Core::NavEdge> legs[2];
+        Vec3 position[2];
         for (int i = 0; i < 2; ++i) {
-            ASSERT_FALSE(split[i].GetNodes().empty());
-            const Core::NavEdge first = split[i].GetNodes().front();
-            split[i].SetParameters(ends[i][0], first.GetPoint(), nullptr, first.GetPolygon(), 4.0f, 2.0f,
-                                   0.0f, -1.0f);
-            ASSERT_EQ(PathFindState::OK, mesh->FindPreparedPath(&split[i]));
-            EXPECT_EQ(static_cast<int>(split[i].GetPolygons().size()), split[i].GetExpandedNodes());
-            EXPECT_EQ(first.GetPolygon(), split[i].GetPolygons().back());
+            legs[i] = split[i].GetPathNodesCopy();
+            ASSERT_FALSE(legs[i].empty());
+            position[i] = ends[i][0];
+        }
+        for (std::size_t leg = 0; leg < std::max(legs[0].size(), legs[1].size()); ++leg) {
+            for (int i = 0; i < 2; ++i) {
+                if (leg >= legs[i].size()) {
+                    continue;
+                }
+                const Core::NavEdge& node = legs[i][leg];
+                split[i].SetParameters(position[i], node.GetPoint(), nullptr, node.GetPolygon(), 4.0f, 2.0f,
+                                       0.0f, -1.0f);
+                ASSERT_EQ(PathFindState::OK, mesh->FindPreparedPath(&split[i]));
+                EXPECT_EQ(static_cast<int>(split[i].GetPolygons().size()), split[i].GetExpandedNodes());
+                EXPECT_EQ(node.GetPolygon(), split[i].GetPolygons().back());
+                position[i] = node.GetPoint();
+            }
         }
     }
 }
