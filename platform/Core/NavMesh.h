@@ -19,6 +19,7 @@ namespace Core {
 
 class Path;
 struct MeshSource;
+struct PathSearchState;
 
 /// Convex polygons grouped into regions, with neighbours, edges, limits (clearance, depth) and a two-level
 /// search: A* over the region graph gives the corridor of crossing edges (`FindMainPath`), A* over the
@@ -213,6 +214,9 @@ private:
     mutable NavReachability _reachability;
     std::vector<SearchPolygon> _searchPolygons;
     std::vector<SearchLink> _searchLinks;
+    /// Search scratch (node records sized by this mesh) not lent out: a search borrows one for the call, and
+    /// one out of budget keeps it with its path until it ends, so there is one more than searches at once.
+    mutable std::vector<std::unique_ptr<PathSearchState>> _searchScratch;
     Vec3 _bmin;
     Vec3 _bmax;
     float _cellSize = 1.0f;

@@ -29,11 +29,8 @@ void Path::Reset() {
     _enhanced = false;
     _expandedNodes = 0;
     _state = CustomEnums::PathFindState::Clear;
-    if (_search) {
-        _search->kind = PathSearchKind::None;
-        _search->polygons.open.clear();
-        _search->portals.open.clear();
-    }
+    // A search dropped while in progress frees its scratch; the mesh lends another to the next search.
+    _search.reset();
 }
 
 bool Path::GetNextNavNode(NavEdge*& node) {

@@ -12,6 +12,7 @@
 namespace Core {
 
 class NavPolygon;
+struct PathCorridor;
 struct PathSearchState;
 
 /// One agent's path request (start, destination, agent size, time budget) and the result of the last
@@ -86,7 +87,10 @@ private:
     bool _enhanced = false;
     CustomEnums::PathFindState _state = CustomEnums::PathFindState::Clear;
     int _expandedNodes = 0;
+    /// The search's scratch, only while the search is in progress (else it is the mesh's).
     std::unique_ptr<PathSearchState> _search;
+    /// The last corridor's polygon chain, for the searches inside its regions that follow.
+    std::unique_ptr<PathCorridor> _corridor;
 };
 
 }  // namespace Core

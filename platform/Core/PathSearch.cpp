@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -49,6 +50,49 @@ private:
     int _nodeLimit;
     std::int64_t _begin;
 };
+
+class PathSearch::ScratchLease {
+public:
+    ScratchLease(const NavMesh& mesh, Path* path) : _mesh(mesh), _path(path) {}
+    ~ScratchLease() {
+        if (!_scratch) {
+            return;
+        }
+        if (_path != nullptr && _path->_state == State::InProgress) {
+            _path->_search = std::move(_scratch);
+            return;
+        }
+        _scratch->kind = PathSearchKind::None;
+        _mesh._searchScratch.push_back(std::move(_scratch));
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+
+    /// The scratch, borrowed on first use.
+    PathSearchState& Get() {
+        if (!_scratch) {
+            if (_path != nullptr && _path->_search) {
+                _scratch = std::move(_path->_search);
+            } else if (!_mesh._searchScratch.empty()) {
+                _scratch = std::move(_mesh._searchScratch.back());
+                _mesh._searchScratch.pop_back();
+            } else {
+                _scratch = std::make_unique<PathSearchState>();
+            }
+        }
+        return *_scratch;
+    }
+
+private:
+    const NavMesh& _mesh;
+    Path* _path;
+    std::unique_ptr<PathSearchState> _scratch;
+};
+
+int PathCorridor::PlaceOf(int polygon) const {
+    auto after = std::upper_bound(places.begin(), places.end(), std::pair<int, int>{polygon, INT_MAX});
+    return after != places.begin() && (after - 1)->first == polygon ? (after - 1)->second : -1;
+}
 
 namespace {
 
@@ -258,14 +302,14 @@ bool PathSearch::WalkStraight(const NavMesh& mesh, const Vec3& from, const Vec3&
     return false;
 }
 
-bool PathSearch::Stale(const NavMesh& mesh, const Path& path) {
-    return path._state == State::InProgress && path._search &&
-           (path._search->mesh != &mesh || path._search->serial != mesh.GetSerial());
+bool PathSearch::Stale(const NavMesh& mesh, const Path& path, const PathSearchState& search) {
+    return path._state == State::InProgress && (search.mesh != &mesh || search.serial != mesh.GetSerial());
 }
 
-bool PathSearch::CanResume(const NavMesh& mesh, const Path& path, PathSearchKind kind) {
-    return path._state == State::InProgress && path._search && path._search->kind == kind &&
-           path._search->mesh == &mesh && path._search->serial == mesh.GetSerial();
+bool PathSearch::CanResume(const NavMesh& mesh, const Path& path, const PathSearchState& search,
+                           PathSearchKind kind) {
+    return path._state == State::InProgress && search.kind == kind && search.mesh == &mesh &&
+           search.serial == mesh.GetSerial();
 }
 
 namespace {
@@ -285,20 +329,19 @@ NavPolygon* Locate(const NavMesh& mesh, const Vec3& point, NavPolygon* hint) {
 
 }  // namespace
 
-PathSearchState* PathSearch::BeginSearch(const NavMesh& mesh, Path* path, State& answer) {
+PathSearchState* PathSearch::BeginSearch(const NavMesh& mesh, Path* path, ScratchLease& lease,
+                                         State& answer) {
     if (path == nullptr) {
         answer = State::NotFound;
         return nullptr;
     }
-    if (Stale(mesh, *path)) {
+    PathSearchState& search = lease.Get();
+    if (Stale(mesh, *path, search)) {
         path->Reset();
         answer = path->_state = State::Clear;
         return nullptr;
     }
-    if (!path->_search) {
-        path->_search = std::make_unique<PathSearchState>();
-    }
-    return path->_search.get();
+    return &search;
 }
 
 State PathSearch::LocateEnds(const NavMesh& mesh, Path& path, NavPolygon* startOverride, NavPolygon*& start,
@@ -402,7 +445,7 @@ State PathSearch::ExpandPolygons(const NavMesh& mesh, const Path& path, PathSear
     }
 }
 
-void PathSearch::EmitPolygonPath(const NavMesh& mesh, Path& path, const PathSearchState& search) {
+void PathSearch::EmitPolygonPath(const NavMesh& mesh, Path& path, PathSearchState& search) {
     for (int index : search.chain) {
         path._polygons.push_back(mesh._polygons[index]);
     }
@@ -410,44 +453,43 @@ void PathSearch::EmitPolygonPath(const NavMesh& mesh, Path& path, const PathSear
         path._nodes.push_back(*search.crossingEdges[i]);
         path._nodes.back().SetPolygon(mesh._polygons[search.chain[i + 1]]);
     }
-    PlaceNodes(mesh, path);
+    PlaceNodes(mesh, path, search);
 }
 
-void PathSearch::KeepCorridor(const NavMesh& mesh, const Path& path, PathSearchState& search) {
-    if (search.corridorPlace.size() != mesh._polygons.size() || search.corridorMesh != &mesh ||
-        search.corridorSerial != mesh.GetSerial()) {
-        search.corridorPlace.assign(mesh._polygons.size(), 0);
-    } else {
-        for (int index : search.corridorChain) {
-            search.corridorPlace[index] = 0;
-        }
+void PathSearch::KeepCorridor(const NavMesh& mesh, Path& path, const PathSearchState& search) {
+    if (!path._corridor) {
+        path._corridor = std::make_unique<PathCorridor>();
     }
-    search.corridorMesh = &mesh;
-    search.corridorSerial = mesh.GetSerial();
-    search.corridorKept = true;
-    search.corridorWidth = path._width;
-    search.corridorDepth = path._depth;
-    search.corridorChain = search.chain;
-    search.corridorEdges = search.crossingEdges;
+    PathCorridor& corridor = *path._corridor;
+    corridor.mesh = &mesh;
+    corridor.serial = mesh.GetSerial();
+    corridor.kept = true;
+    corridor.width = path._width;
+    corridor.depth = path._depth;
+    corridor.chain = search.chain;
+    corridor.edges = search.crossingEdges;
+    corridor.places.clear();
     for (std::size_t i = 0; i < search.chain.size(); ++i) {
-        search.corridorPlace[search.chain[i]] = static_cast<int>(i) + 1;
+        corridor.places.emplace_back(search.chain[i], static_cast<int>(i));
     }
+    std::sort(corridor.places.begin(), corridor.places.end());
 }
 
 bool PathSearch::FollowCorridor(const NavMesh& mesh, const Path& path, const NavPolygon* start,
                                 const NavPolygon* goal, PathSearchState& search) {
-    if (!search.corridorKept || search.corridorMesh != &mesh || search.corridorSerial != mesh.GetSerial() ||
-        search.corridorWidth != path._width || search.corridorDepth != path._depth ||
-        search.corridorPlace.size() != mesh._polygons.size()) {
+    const PathCorridor* corridor = path._corridor.get();
+    if (corridor == nullptr || !corridor->kept || corridor->mesh != &mesh ||
+        corridor->serial != mesh.GetSerial() || corridor->width != path._width ||
+        corridor->depth != path._depth) {
         return false;
     }
-    const int to = search.corridorPlace[goal->GetIndex()] - 1;
+    const int to = corridor->PlaceOf(goal->GetIndex());
     // A start on a corner of the chain (a crossing point, often) lies in polygons off it too: the one of
     // the chain holding it farthest along counts.
-    int from = search.corridorPlace[start->GetIndex()] - 1;
+    int from = corridor->PlaceOf(start->GetIndex());
     if (const std::vector<int>* cell = from < 0 ? mesh.GridCell(path._start) : nullptr) {
         for (int index : *cell) {
-            const int place = search.corridorPlace[index] - 1;
+            const int place = corridor->PlaceOf(index);
             if (place > from && place <= to &&
                 NavMesh::IsPointInPolygon(path._start, mesh._polygons[index])) {
                 from = place;
@@ -457,19 +499,20 @@ bool PathSearch::FollowCorridor(const NavMesh& mesh, const Path& path, const Nav
     if (from < 0 || to < from) {
         return false;
     }
-    search.chain.assign(search.corridorChain.begin() + from, search.corridorChain.begin() + to + 1);
-    search.crossingEdges.assign(search.corridorEdges.begin() + from, search.corridorEdges.begin() + to);
+    search.chain.assign(corridor->chain.begin() + from, corridor->chain.begin() + to + 1);
+    search.crossingEdges.assign(corridor->edges.begin() + from, corridor->edges.begin() + to);
     return true;
 }
 
 State PathSearch::Polygons(const NavMesh& mesh, Path* path, NavPolygon* startOverride, bool restricted) {
     State answer = State::NotFound;
-    PathSearchState* begun = BeginSearch(mesh, path, answer);
+    ScratchLease lease(mesh, path);
+    PathSearchState* begun = BeginSearch(mesh, path, lease, answer);
     if (begun == nullptr) {
         return answer;
     }
     PathSearchState& search = *begun;
-    if (!CanResume(mesh, *path, PathSearchKind::Polygons)) {
+    if (!CanResume(mesh, *path, search, PathSearchKind::Polygons)) {
         path->Reset();
         NavPolygon* start = nullptr;
         NavPolygon* goal = nullptr;
@@ -528,7 +571,8 @@ void PathSearch::BeginPortalSearch(const NavMesh& mesh, const Path& path, PathSe
     PathSearchNodes& nodes = search.portals;
     // Portal sides, then the start and the goal.
     Begin(search, PathSearchKind::Corridor, mesh, nodes, 2 * portalCount + 2);
-    if (search.portalChecked.size() != portalCount) {
+    // Stamps restarted (a new size, or the counter wrapped) leave old marks that could match again.
+    if (search.portalChecked.size() != portalCount || nodes.stamp == 1) {
         search.portalChecked.assign(portalCount, 0);
         search.portalPassable.assign(portalCount, 0);
     }
@@ -688,15 +732,18 @@ void PathSearch::EmitRegionCrossings(const NavMesh& mesh, Path& path, const Path
 
 State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     State answer = State::NotFound;
-    PathSearchState* begun = BeginSearch(mesh, path, answer);
+    ScratchLease lease(mesh, path);
+    PathSearchState* begun = BeginSearch(mesh, path, lease, answer);
     if (begun == nullptr) {
         return answer;
     }
     PathSearchState& search = *begun;
-    if (!CanResume(mesh, *path, PathSearchKind::Corridor) &&
-        !CanResume(mesh, *path, PathSearchKind::CorridorPolygons)) {
+    if (!CanResume(mesh, *path, search, PathSearchKind::Corridor) &&
+        !CanResume(mesh, *path, search, PathSearchKind::CorridorPolygons)) {
         path->Reset();
-        search.corridorKept = false;  // the legs of an older corridor are no guide to this one
+        if (path->_corridor) {
+            path->_corridor->kept = false;  // the legs of an older corridor are no guide to this one
+        }
         NavPolygon* start = nullptr;
         NavPolygon* goal = nullptr;
         const State ends = LocateEnds(mesh, *path, nullptr, start, goal);
@@ -755,17 +802,21 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
 }
 
 void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {
+    if (path._nodes.empty() || path._polygons.size() != path._nodes.size() + 1) {
+        return;
+    }
+    ScratchLease lease(mesh, &path);
+    PlaceNodes(mesh, path, lease.Get());
+}
+
+void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path, PathSearchState& scratch) {
     const std::size_t count = path._nodes.size();
     if (count == 0 || path._polygons.size() != count + 1) {
         return;
     }
     const float margin = std::max(0.0f, 0.5f * path._width);
-    // Portals seen in the direction of travel: the start, each crossed edge, the destination.
-    // Scratch lists kept with the path, so repeated searches do not allocate.
-    if (!path._search) {
-        path._search = std::make_unique<PathSearchState>();
-    }
-    PathSearchState& scratch = *path._search;
+    // Portals seen in the direction of travel: the start, each crossed edge, the destination; the lists
+    // are the scratch's, so repeated searches do not allocate.
     scratch.funnelLefts.resize(count + 2);
     scratch.funnelRights.resize(count + 2);
     scratch.funnelLefts[0] = scratch.funnelRights[0] = path._start;

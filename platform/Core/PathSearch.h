@@ -2,6 +2,7 @@
 // The A* searches of the navigation mesh (region corridor and polygons) and the placing of path nodes.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "CustomEnums/PathFindState.h"
@@ -50,7 +51,9 @@ struct PathSearchCorner {
     int portal = 0;
 };
 
-/// A search kept with its path between calls, so that a search out of budget goes on where it stopped.
+/// A search's scratch, with node records sized by the mesh: lent by the mesh to one search call at a time,
+/// and kept by the path between calls only while its search is in progress (out of budget, it goes on
+/// where it stopped).
 struct PathSearchState {
     PathSearchKind kind = PathSearchKind::None;
     const NavMesh* mesh = nullptr;
@@ -84,19 +87,23 @@ struct PathSearchState {
     std::vector<OrloMathLib::Vec3> funnelRights;
     std::vector<PathSearchCorner> funnelCorners;
     std::vector<OrloMathLib::Vec3> funnelPoints;
-    // The polygon chain of the last corridor, kept for the searches inside its regions that follow: a leg
-    // between two polygons of the chain is that part of it, string-pulled.
-    /// False from the start of a corridor search until its chain is kept. (The per-polygon places stay
-    /// with the mesh they were made for: only the last chain's entries are cleared, not the whole table.)
-    bool corridorKept = false;
-    const NavMesh* corridorMesh = nullptr;
-    std::uint64_t corridorSerial = 0;
-    float corridorWidth = 0.0f;
-    float corridorDepth = 0.0f;
-    std::vector<int> corridorChain;
-    std::vector<const NavEdge*> corridorEdges;
-    /// Per polygon, 1 + its place in the corridor's chain (0: not on it).
-    std::vector<int> corridorPlace;
+};
+
+/// The polygon chain of a path's last corridor, kept with the path for the searches inside its regions that
+/// follow: a leg between two polygons of the chain is that part of it, string-pulled. Sized by the chain.
+struct PathCorridor {
+    /// False from the start of a corridor search until its chain is kept.
+    bool kept = false;
+    const NavMesh* mesh = nullptr;
+    std::uint64_t serial = 0;
+    float width = 0.0f;
+    float depth = 0.0f;
+    std::vector<int> chain;
+    std::vector<const NavEdge*> edges;
+    /// (polygon, its place in the chain), ordered by polygon then place.
+    std::vector<std::pair<int, int>> places;
+    /// The polygon's place in the chain (the last, should it occur twice); −1 when it is not on it.
+    int PlaceOf(int polygon) const;
 };
 
 class SearchBudget;
@@ -115,6 +122,13 @@ public:
     static void PlaceNodes(const NavMesh& mesh, Path& path);
 
 private:
+    /// The scratch of one search call: the path's own while its search is in progress, else one borrowed
+    /// from the mesh's pool. At the end of the call it stays with the path when the search is still in
+    /// progress and goes back to the pool otherwise.
+    class ScratchLease;
+
+    /// `PlaceNodes` with the string-pulling lists of the scratch in hand.
+    static void PlaceNodes(const NavMesh& mesh, Path& path, PathSearchState& scratch);
     /// The part of an edge an agent's centre may cross: the margin is kept from each end that lies on the
     /// mesh's outline.
     static void ShrinkEdge(const NavMesh& mesh, const NavEdge& edge, float margin, OrloMathLib::Vec3& start,
@@ -137,12 +151,14 @@ private:
                              std::vector<int>& chain, std::vector<const NavEdge*>& edges,
                              std::vector<OrloMathLib::Vec3>& points);
     /// A search in progress that belongs to another mesh content.
-    static bool Stale(const NavMesh& mesh, const Path& path);
-    /// Common start of both searches: the path's search state (made on first use), or null with
-    /// `answer` set when there is no path ("NotFound") or it belongs to a reloaded mesh ("Clear").
-    static PathSearchState* BeginSearch(const NavMesh& mesh, Path* path, CustomEnums::PathFindState& answer);
+    static bool Stale(const NavMesh& mesh, const Path& path, const PathSearchState& search);
+    /// Common start of both searches: the leased scratch, or null with `answer` set when there is no path
+    /// ("NotFound") or its search in progress belongs to a reloaded mesh ("Clear").
+    static PathSearchState* BeginSearch(const NavMesh& mesh, Path* path, ScratchLease& lease,
+                                        CustomEnums::PathFindState& answer);
     /// A search of this kind in progress on this mesh content.
-    static bool CanResume(const NavMesh& mesh, const Path& path, PathSearchKind kind);
+    static bool CanResume(const NavMesh& mesh, const Path& path, const PathSearchState& search,
+                          PathSearchKind kind);
     /// Start checks shared by the searches: the start and destination polygons, or the answer without a
     /// search ("InvalidStart", "InvalidDest", "NotFound" where no way joins them for the agent).
     static CustomEnums::PathFindState LocateEnds(const NavMesh& mesh, Path& path, NavPolygon* startOverride,
@@ -161,7 +177,7 @@ private:
     /// corner, or left again within a short leg, is no leg of its own).
     static void EmitRegionCrossings(const NavMesh& mesh, Path& path, const PathSearchState& search);
     /// Keeps the chain as the corridor that the searches inside its regions follow.
-    static void KeepCorridor(const NavMesh& mesh, const Path& path, PathSearchState& search);
+    static void KeepCorridor(const NavMesh& mesh, Path& path, const PathSearchState& search);
     /// The part of the kept corridor from `start` to `goal` into the scratch chain; false when the corridor
     /// belongs to another request or does not lead from one to the other.
     static bool FollowCorridor(const NavMesh& mesh, const Path& path, const NavPolygon* start,
@@ -179,7 +195,7 @@ private:
                                                      int& expandedThisCall);
     /// The scratch chain as the path's polygons, its edges as nodes (bound to the polygon entered) on the
     /// string-pulled line.
-    static void EmitPolygonPath(const NavMesh& mesh, Path& path, const PathSearchState& search);
+    static void EmitPolygonPath(const NavMesh& mesh, Path& path, PathSearchState& search);
     /// Node scores from the node points: length so far, straight line on to the destination.
     static void ScoreNodes(Path& path);
 };

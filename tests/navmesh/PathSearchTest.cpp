@@ -236,6 +236,74 @@ TEST_F(PathSearchTest, TinyBudgetSplitsTheSearchAndGivesTheSamePath) {
     }
 }
 
+TEST_F(PathSearchTest, SearchesInProgressOnOneMeshKeepTheirOwnStateAndCorridor) {
+    // Two requests across the wall, each searched alone, then both split into calls of two nodes each,
+    // taken in turn, with a whole search on the same mesh between the calls.
+    const Vec3 ends[2][2] = {{{15, 0, 185}, {385, 0, 15}}, {{385, 0, 175}, {25, 0, 25}}};
+    for (const bool corridor : {true, false}) {
+        const auto run = [&](Path& path) {
+            return corridor ? mesh->FindMainPath(&path) : mesh->FindPolygonPath(&path);
+        };
+        Path alone[2];
+        Path split[2];
+        PathFindState state[2];
+        for (int i = 0; i < 2; ++i) {
+            alone[i].SetParameters(ends[i][0], ends[i][1], nullptr, nullptr, 4.0f, 2.0f, 0.0f, -1.0f);
+            ASSERT_EQ(PathFindState::OK, run(alone[i]));
+            split[i].SetParameters(ends[i][0], ends[i][1], nullptr, nullptr, 4.0f, 2.0f, 0.0f, 0.01f);
+            state[i] = PathFindState::InProgress;
+        }
+        int turns = 0;
+        while (state[0] == PathFindState::InProgress || state[1] == PathFindState::InProgress) {
+            for (int i = 0; i < 2; ++i) {
+                if (state[i] == PathFindState::InProgress) {
+                    state[i] = run(split[i]);
+                }
+                Path other;
+                other.SetParameters({385, 0, 5}, {5, 0, 195}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, -1.0f);
+                ASSERT_EQ(PathFindState::OK, run(other));
+            }
+            ASSERT_LT(++turns, 1000);  // a search that loses its state starts over for ever
+        }
+        EXPECT_GT(turns, 3);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(PathFindState::OK, state[i]);
+            EXPECT_EQ(alone[i].GetExpandedNodes(), split[i].GetExpandedNodes());
+            ASSERT_EQ(alone[i].GetNodes().size(), split[i].GetNodes().size());
+            for (std::size_t n = 0; n < alone[i].GetNodes().size(); ++n) {
+                EXPECT_EQ(alone[i].GetNodes()[n].GetIndex(), split[i].GetNodes()[n].GetIndex());
+                EXPECT_EQ(alone[i].GetNodes()[n].GetPoint(), split[i].GetNodes()[n].GetPoint());
+            }
+        }
+        if (!corridor) {
+            continue;
+        }
+        // Each path follows its own corridor, leg by leg in turn: every leg is that part of the chain (one
+        // step per polygon), none an A* of its own.
+        std::vector<Core::NavEdge> legs[2];
+        Vec3 position[2];
+        for (int i = 0; i < 2; ++i) {
+            legs[i] = split[i].GetPathNodesCopy();
+            ASSERT_FALSE(legs[i].empty());
+            position[i] = ends[i][0];
+        }
+        for (std::size_t leg = 0; leg < std::max(legs[0].size(), legs[1].size()); ++leg) {
+            for (int i = 0; i < 2; ++i) {
+                if (leg >= legs[i].size()) {
+                    continue;
+                }
+                const Core::NavEdge& node = legs[i][leg];
+                split[i].SetParameters(position[i], node.GetPoint(), nullptr, node.GetPolygon(), 4.0f, 2.0f,
+                                       0.0f, -1.0f);
+                ASSERT_EQ(PathFindState::OK, mesh->FindPreparedPath(&split[i]));
+                EXPECT_EQ(static_cast<int>(split[i].GetPolygons().size()), split[i].GetExpandedNodes());
+                EXPECT_EQ(node.GetPolygon(), split[i].GetPolygons().back());
+                position[i] = node.GetPoint();
+            }
+        }
+    }
+}
+
 TEST_F(PathSearchTest, SearchInProgressOnAReloadedMeshIsCleared) {
     Path path;
     path.SetParameters({15, 0, 185}, {385, 0, 15}, nullptr, nullptr, 0.0f, 2.0f, 0.0f, 0.005f);
