@@ -88,6 +88,16 @@ protected:
         return *follower;
     }
 
+    /// A follower in "Wait" mode for one goal, started and updated until it steers for its first node.
+    VesselPathFollower& StartOnFirstNode(const Vec3& goal) {
+        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {goal});
+        path.StartPath(0, nullptr);
+        path.Update();  // corridor
+        path.Update();  // first region
+        path.Update();  // first node
+        return path;
+    }
+
     /// Full updates, the vessel moving up to `step` metres per update straight at the waypoint it
     /// steers for, until the follower waits in "Start" or the updates run out. Returns the updates run.
     int Sail(int updates, float step = 10.0f, std::vector<Vec3>* track = nullptr) {
@@ -512,11 +522,7 @@ TEST_F(VesselPathFollowerTest, ASideOpeningDoesNotEndTheChannel) {
 TEST_F(VesselPathFollowerTest, TheQueueStartsAtTheCurrentNodeAndSkipsItOncePassed) {
     LoadChannel();
     vessel.position = {50.0f, 0.0f, 150.0f};
-    VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{1650.0f, 0.0f, 150.0f}});
-    path.StartPath(0, nullptr);
-    path.Update();  // corridor
-    path.Update();  // first region
-    path.Update();  // first node
+    VesselPathFollower& path = StartOnFirstNode({1650.0f, 0.0f, 150.0f});
     ASSERT_EQ(path.GetState(), PathFollower::kMoveToGoal);
     ASSERT_NE(path.GetCurrentPathNode(), nullptr);
     const WaypointQueue& queue = path;
@@ -556,11 +562,7 @@ TEST_F(VesselPathFollowerTest, ANodeUnderTheHullCountsAsPassed) {
         vessel.width = 10.0f;
         vessel.position = {10.0f, 0.0f, 150.0f};
         vessel.heading = {1.0f, 0.0f, 0.0f};
-        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {{1650.0f, 0.0f, 150.0f}});
-        path.StartPath(0, nullptr);
-        path.Update();  // corridor
-        path.Update();  // first region
-        path.Update();  // first node
+        VesselPathFollower& path = StartOnFirstNode({1650.0f, 0.0f, 150.0f});
         ASSERT_EQ(path.GetState(), PathFollower::kMoveToGoal);
         ASSERT_FLOAT_EQ(path.GetCurrentPathNode()->GetStart().x, 100.0f);
         vessel.position = {c.x, 0.0f, 200.0f};
