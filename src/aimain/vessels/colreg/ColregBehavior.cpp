@@ -124,7 +124,7 @@ ColregBehavior::NarrowChannel ColregBehavior::NarrowChannelAhead() const {
     const float length = own.GetLength();
     OrloMathLib::Vec3 from = own.GetPosition();
     float sailed = 0.0f;
-    for (std::size_t i = queue->GetSkipFirstFlag() ? 1 : 0; i < queue->GetWaypointCount(); ++i) {
+    for (std::size_t i = queue->SteeredIndex(); i < queue->GetWaypointCount(); ++i) {
         const Waypoint waypoint = queue->GetWaypoint(i);
         // A channel waypoint's gate is the water's cross-section.
         const float width =

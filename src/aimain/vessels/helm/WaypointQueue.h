@@ -58,7 +58,6 @@ public:
     }
     /// True when the waypoint the vessel steers for is the last one of the queue.
     bool SteersForLastWaypoint() const { return SteeredIndex() + 1 == GetWaypointCount(); }
-
-private:
+    /// Index of the waypoint the vessel steers for (the first is skipped once passed).
     std::size_t SteeredIndex() const { return GetSkipFirstFlag() ? 1 : 0; }
 };
