@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "CrowdScene.h"
+#include "RunRecorder.h"
 #include "SceneWorld.h"
 #include "aimain/crowd/AIMainCrowd.h"
 #include "aimain/crowd/DrowningNPC.h"
@@ -138,7 +139,8 @@ void CrowdReadout::Sample(double t) {
             const int state = npc->GetNPCPathFollower()->GetState();
             nlohmann::ordered_json record;
             record["t"] = Round6(t);
-            record["agent"] = NameOf(npc);
+            const std::string name = NameOf(npc);
+            record["agent"] = name;
             record["kind"] = "npc";
             record["main"] = crowd.name;
             record["x"] = Round6(p.x);
@@ -150,7 +152,7 @@ void CrowdReadout::Sample(double t) {
             record["animation"] = animation;
             record["detail"] = npc->GetDetailLevel();
             record["resets"] = npc->GetResetCount();
-            _trace += record.dump() + "\n";
+            _recorder.WriteTraceRecord(name, t, record);
             watched.npc = npc;
             // The replay needs centimetres.
             const auto cm = [](double value) { return std::round(value * 100.0) / 100.0; };

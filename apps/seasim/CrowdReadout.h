@@ -17,6 +17,7 @@ class NPC;
 namespace Seasim {
 
 class CrowdScene;
+class RunRecorder;
 class SceneWorld;
 
 /// What one crowd main did over the run.
@@ -42,15 +43,16 @@ public:
     /// Seconds without 0.1 m of progress along a path that count as stuck.
     static constexpr double kStuckSeconds = 10.0;
 
-    CrowdReadout(const SceneWorld& world, const CrowdScene& crowds) : _world(world), _crowds(crowds) {}
+    /// The NPCs' trace records go out through recorder's trace as they are sampled.
+    CrowdReadout(const SceneWorld& world, const CrowdScene& crowds, RunRecorder& recorder)
+        : _world(world), _crowds(crowds), _recorder(recorder) {}
 
     /// The crowd mains among the script's mains (named by their order).
     void Watch(const std::vector<AIMainBase*>& mains);
     void AfterFrame(double t, double dt);
-    /// Appends one trace record per NPC for time t.
+    /// Writes one trace record per NPC due at time t.
     void Sample(double t);
 
-    const std::string& TraceText() const { return _trace; }
     std::vector<CrowdFigures> Figures() const;
     nlohmann::ordered_json ToJson() const;
     std::string Table() const;
@@ -85,8 +87,8 @@ private:
     const SceneWorld& _world;
     const CrowdScene& _crowds;
     std::vector<Crowd> _watched;
+    RunRecorder& _recorder;
     std::vector<const NPC*> _order;  // scratch of the overlap sweep
-    std::string _trace;
 };
 
 }  // namespace Seasim

@@ -350,15 +350,19 @@ void RunRecorder::Sample(double t) {
         if (offMesh) {
             record["off_mesh"] = true;
         }
-        if (!AllFinite(record)) {
-            ++_nonFiniteSamples;
-            const std::string line = "seasim: a number that is not finite in the trace of " + body.name +
-                                     " at t = " + std::to_string(sample.t) + " s: " + DumpJson(record);
-            Core::ErrorLog::Append(line.c_str());
-        }
-        if (_trace != nullptr) {
-            *_trace << DumpJson(record) << '\n';
-        }
+        WriteTraceRecord(body.name, sample.t, record);
+    }
+}
+
+void RunRecorder::WriteTraceRecord(const std::string& name, double t, const nlohmann::ordered_json& record) {
+    if (!AllFinite(record)) {
+        ++_nonFiniteSamples;
+        const std::string line = "seasim: a number that is not finite in the trace of " + name +
+                                 " at t = " + std::to_string(t) + " s: " + DumpJson(record);
+        Core::ErrorLog::Append(line.c_str());
+    }
+    if (_trace != nullptr) {
+        *_trace << DumpJson(record) << '\n';
     }
 }
 

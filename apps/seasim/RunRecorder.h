@@ -109,6 +109,9 @@ public:
     long NonFiniteSamples() const { return _nonFiniteSamples; }
     /// The trace goes to this stream as it is sampled, so a long run does not hold it in memory.
     void SetTraceOutput(std::ostream* trace) { _trace = trace; }
+    /// Writes one trace record of the named body at time t; a number in it that is not finite is
+    /// counted and logged (and written as null).
+    void WriteTraceRecord(const std::string& name, double t, const nlohmann::ordered_json& record);
     /// Texts the samples' command and state indexes point into.
     const std::vector<std::string>& Texts() const { return _texts.Texts(); }
 

@@ -263,14 +263,13 @@ std::string RunFrames(const RunSettings& run, bool quiet, FrameParts& parts, Run
     return runFault;
 }
 
-/// The rest of trace.jsonl (the recorder streamed its part), events.jsonl, summary.json and replay.html;
+/// Closes trace.jsonl (streamed while the run went), then writes events.jsonl, summary.json and replay.html;
 /// the path of the first one that could not be written (empty when all were). Each file is built and
 /// written before the next one is built: the replay's data and page text are the largest things a run
 /// holds, and holding them beside the other files' text set the run's peak memory.
 std::string WriteOutputs(const std::filesystem::path& outDir, const std::string& replayName,
                          const FrameParts& parts, const SummaryReport& summary, double simulatedSeconds,
                          std::ofstream& traceFile) {
-    traceFile << parts.crowdReadout.TraceText();
     traceFile.close();
     if (!traceFile) {
         return (outDir / "trace.jsonl").string();
@@ -542,7 +541,7 @@ int ScenarioRunner::Run(const RunOptions& options) {
     std::ofstream traceFile(outDir / "trace.jsonl", std::ios::binary | std::ios::trunc);
     recorder.SetTraceOutput(&traceFile);
     recorder.Start();
-    CrowdReadout crowdReadout(world, crowds);
+    CrowdReadout crowdReadout(world, crowds, recorder);
     crowdReadout.Watch(readout.Mains());
     OrderDispatcher orders(scene.orders, script, world, journal);
     orders.GiveDue(0.0);
