@@ -49,6 +49,10 @@ AgentConfiguration::AgentConfiguration(std::string name, AgentConfigurationManag
     using CoreFramework::DataChunk;
     using CoreFramework::TDataChunkPtr;
     CoreFramework::Serializer* serializer = GetSerializer();
+    if (_manager != nullptr) {
+        _chunks.reserve(2 + _manager->GetBoolKeys().size() + _manager->GetFloatKeys().size() +
+                        _manager->GetIntKeys().size());
+    }
     _chunks.emplace_back(
         new TDataChunkPtr<std::string>("Name", &_name, "FailName", DataChunk::kFlagAlwaysWrite));
     serializer->AddAttribute(_chunks.back().get());
@@ -66,8 +70,8 @@ AgentConfiguration::~AgentConfiguration() = default;
 template <class Registry, class T>
 void AgentConfiguration::RegisterValueChunks(const Registry& registry, std::map<int, T>& values) {
     for (const auto& [id, key] : registry) {
-        T& value = values[id];
-        value = key.defaultValue;
+        // The registry is ordered by id like the values, so each value goes in at the end.
+        T& value = values.emplace_hint(values.end(), id, key.defaultValue)->second;
         _chunks.emplace_back(new CoreFramework::TDataChunkPtr<T>(key.name, &value, key.defaultValue));
         GetSerializer()->AddElement(_chunks.back().get());
     }

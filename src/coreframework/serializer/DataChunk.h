@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "coreframework/BitStream.h"
 
@@ -42,7 +43,7 @@ public:
     void SetFlags(std::uint16_t flags) { _flags = flags; }
     std::int16_t GetPrecision() const { return _precision; }
     void SetPrecision(std::int16_t precision) { _precision = precision; }
-    const std::string& GetDescription() const { return _description; }
+    std::string_view GetDescription() const { return _description; }
 
     /// Whether a writer leaves this chunk out: unless it must always be written, when it holds its
     /// default or must never be written.
@@ -53,7 +54,8 @@ protected:
     std::uint32_t _readCount = 0;
     std::uint16_t _flags = 0;
     std::int16_t _precision = -1;
-    std::string _description = kUndescribedType;
+    // Every chunk type shares one constant text: a pointer, not a string per chunk.
+    const char* _description = kUndescribedType;
 };
 
 }  // namespace CoreFramework
