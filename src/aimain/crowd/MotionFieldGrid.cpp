@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "aimain/crowd/Obstacle.h"
 
@@ -38,7 +39,6 @@ MotionFieldGrid::MotionFieldGrid(const Vec3& bmin, const Vec3& bmax, float cellS
 MotionFieldGrid::~MotionFieldGrid() {
     for (MotionFieldCell& cell : _cells) {
         for (Obstacle* obstacle : cell.obstacles) {
-            obstacle->_grid = nullptr;
             obstacle->_cell = nullptr;
         }
     }
@@ -68,43 +68,58 @@ void MotionFieldGrid::Register(Obstacle* obstacle) {
         return;
     }
     MotionFieldCell* cell = &_cells[at->column * _rows + at->row];
-    if (cell == obstacle->_cell && obstacle->_grid == this) {
+    if (cell == obstacle->_cell) {
         return;
     }
     Leave(obstacle);
-    if (cell->obstacles.empty()) {
-        _occupied.emplace(cell->index, cell);
-    }
     cell->obstacles.push_back(obstacle);
-    obstacle->_grid = this;
     obstacle->_cell = cell;
 }
 
+bool MotionFieldGrid::Owns(const MotionFieldCell* cell) const {
+    const std::less_equal<const MotionFieldCell*> notAfter;
+    return cell != nullptr && !_cells.empty() && notAfter(_cells.data(), cell) &&
+           notAfter(cell, &_cells.back());
+}
+
 void MotionFieldGrid::Unregister(Obstacle* obstacle) {
-    if (obstacle != nullptr && obstacle->_grid == this) {
+    if (obstacle != nullptr && Owns(obstacle->_cell)) {
         Leave(obstacle);
     }
 }
 
 void MotionFieldGrid::Leave(Obstacle* obstacle) {
     MotionFieldCell* cell = obstacle->_cell;
-    if (cell == nullptr || obstacle->_grid != this) {
+    if (cell == nullptr) {
         return;
     }
     std::erase(cell->obstacles, obstacle);
     if (cell->obstacles.empty()) {
         cell->motion = Vec3();
-        _occupied.erase(cell->index);
     }
     obstacle->_cell = nullptr;
-    obstacle->_grid = nullptr;
+}
+
+std::vector<const MotionFieldCell*> MotionFieldGrid::GetOccupied() const {
+    std::vector<const MotionFieldCell*> occupied;
+    for (const MotionFieldCell& cell : _cells) {
+        if (!cell.obstacles.empty()) {
+            occupied.push_back(&cell);
+        }
+    }
+    return occupied;
 }
 
 void MotionFieldGrid::UpdateMotionFields() {
-    for (auto& [key, cell] : _occupied) {
-        cell->motion = Vec3();
-        for (const Obstacle* obstacle : cell->obstacles) {
-            cell->motion += obstacle->GetVelocity();
+    // The cells are one array in key order: walking it costs less than keeping a set of the occupied
+    // ones up to date (a tree node each time a cell fills).
+    for (MotionFieldCell& cell : _cells) {
+        if (cell.obstacles.empty()) {
+            continue;
+        }
+        cell.motion = Vec3();
+        for (const Obstacle* obstacle : cell.obstacles) {
+            cell.motion += obstacle->GetVelocity();
         }
     }
 }

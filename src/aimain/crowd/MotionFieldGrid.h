@@ -1,7 +1,6 @@
 #pragma once
 // The crowd's uniform grid of obstacles, with the summed velocity (motion field) of each cell.
 
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -58,16 +57,20 @@ public:
     unsigned GetColumns() const { return _columns; }
     unsigned GetRows() const { return _rows; }
     MotionFieldCell* GetCell(unsigned column, unsigned row);
-    const std::map<unsigned, MotionFieldCell*>& GetOccupied() const { return _occupied; }
+    /// The cells holding obstacles, in key order.
+    std::vector<const MotionFieldCell*> GetOccupied() const;
     const OrloMathLib::Vec3& GetOrigin() const { return _origin; }
     const OrloMathLib::Vec3& GetExtent() const { return _extent; }
     float GetCellSize() const { return _cellSize; }
 
+    /// Takes the obstacle out of the cell it is in, whichever grid that cell belongs to.
+    static void Leave(Obstacle* obstacle);
+
 private:
-    void Leave(Obstacle* obstacle);
+    /// Whether the cell is one of this grid's.
+    bool Owns(const MotionFieldCell* cell) const;
 
     std::vector<MotionFieldCell> _cells;  // column-major: column × rows + row
-    std::map<unsigned, MotionFieldCell*> _occupied;
     OrloMathLib::Vec3 _origin;
     OrloMathLib::Vec3 _extent;
     float _cellSize;

@@ -25,14 +25,13 @@ bool ObstacleAvoidanceBehavior::IsTiming() const {
 }
 
 ObstacleAvoidanceBehavior::ObstacleAvoidanceBehavior(VelocityAgent* agent, int priority, float gatherInterval)
-    : _agent(agent),
-      _priority(priority),
+    : NPCBehavior(priority),
       _range(agent->GetMaxSpeed() * 4.0f),
+      _agent(agent),
       _gatherInterval(gatherInterval) {}
 
 bool ObstacleAvoidanceBehavior::PreUpdate(float /*dt*/) {
     _agent->SetMotionFlags(_agent->GetMotionFlags() & ~(NPC::kAvoided | NPC::kAvoidedSoft));
-    _velocityObstacles.clear();
     return true;
 }
 
@@ -76,10 +75,11 @@ bool NearerObstacle(const std::pair<float, Obstacle*>& a, const std::pair<float,
 }
 
 /// Lists every behaviour reuses in turn (all updates run one at a time on the engine's update thread):
-/// obstacles from the grid, split parameters and candidate points of the main choice. Kept per
-/// behaviour they cost every agent their capacity.
+/// obstacles from the grid, the cones of a step, split parameters and candidate points of the main
+/// choice. Kept per behaviour they cost every agent their capacity.
 struct Scratch {
     std::vector<Obstacle*> gathered;
+    std::vector<VelocityObstacle> cones;
     std::vector<float> splits;
     std::vector<Vec3> candidates;
 };
@@ -91,6 +91,10 @@ Scratch& SharedScratch() {
 
 }  // namespace
 
+const std::vector<VelocityObstacle>& ObstacleAvoidanceBehavior::GetVelocityObstacles() {
+    return SharedScratch().cones;
+}
+
 void ObstacleAvoidanceBehavior::SortKnown() {
     // Equal distances are all kept, in the order of their ids. The steps read the agent itself and the
     // nearest few: those come first in order, the rest only when a step gets that far.
@@ -98,14 +102,14 @@ void ObstacleAvoidanceBehavior::SortKnown() {
         std::min(_obstacles.size(), static_cast<std::size_t>(_maxVelocityObstacles) + 2);
     std::partial_sort(_obstacles.begin(), _obstacles.begin() + static_cast<std::ptrdiff_t>(front),
                       _obstacles.end(), NearerObstacle);
-    _sortedCount = front;
+    _sortedCount = static_cast<std::uint32_t>(front);
 }
 
 void ObstacleAvoidanceBehavior::SortRest() {
     if (_sortedCount < _obstacles.size()) {
         std::sort(_obstacles.begin() + static_cast<std::ptrdiff_t>(_sortedCount), _obstacles.end(),
                   NearerObstacle);
-        _sortedCount = _obstacles.size();
+        _sortedCount = static_cast<std::uint32_t>(_obstacles.size());
     }
 }
 
@@ -151,8 +155,10 @@ bool ObstacleAvoidanceBehavior::FullDetailStep() {
     const Vec3 preferred = _agent->GetPreferredVelocity();
     const Obstacle* self = _agent;
     bool contained = false;
+    std::vector<VelocityObstacle>& cones = SharedScratch().cones;
+    cones.clear();
     for (std::size_t i = 0; i < _obstacles.size(); ++i) {
-        if (static_cast<int>(_velocityObstacles.size()) >= _maxVelocityObstacles) {
+        if (static_cast<int>(cones.size()) >= _maxVelocityObstacles) {
             break;
         }
         if (i == _sortedCount) {
@@ -166,7 +172,7 @@ bool ObstacleAvoidanceBehavior::FullDetailStep() {
         if (!obstacle->CreateVelocityObstacle(*_agent, built)) {
             continue;
         }
-        _velocityObstacles.push_back(built);
+        cones.push_back(built);
         if (!contained && built.Contains(preferred, false)) {
             contained = true;
         }
@@ -189,6 +195,8 @@ bool ObstacleAvoidanceBehavior::ReducedDetailStep() {
     const Vec3 preferred = _agent->GetPreferredVelocity();
     const Obstacle* self = _agent;
     bool changed = false;
+    std::vector<VelocityObstacle>& cones = SharedScratch().cones;
+    cones.clear();
     for (std::size_t i = 0; i < _obstacles.size(); ++i) {
         if (i == _sortedCount) {
             SortRest();
@@ -205,7 +213,7 @@ bool ObstacleAvoidanceBehavior::ReducedDetailStep() {
         if (!other->CreateVelocityObstacle(*_agent, built)) {
             continue;
         }
-        _velocityObstacles.push_back(built);
+        cones.push_back(built);
         if (built.Contains(preferred, true)) {
             _agent->SetVelocity(FallbackChoice(built, preferred));
             changed = true;
@@ -228,13 +236,14 @@ Vec3 ObstacleAvoidanceBehavior::FallbackChoice(const VelocityObstacle& obstacle,
 Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
     ProfileTimer timer(IsTiming());
     const float rangeSq = _range * _range;
-    const std::size_t count = _velocityObstacles.size();
+    const std::vector<VelocityObstacle>& cones = SharedScratch().cones;
+    const std::size_t count = cones.size();
     Vec3 best = preferred;
     float bestDistanceSq = FLT_MAX;
     std::vector<float>& splits = SharedScratch().splits;
     std::vector<Vec3>& candidates = SharedScratch().candidates;
     for (std::size_t i = 0; i < count; ++i) {
-        const VelocityObstacle& own = _velocityObstacles[i];
+        const VelocityObstacle& own = cones[i];
         for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
             const Vec3 sideEnd = sideIndex == 0 ? own.side1 : own.side2;
             // Each side as a ray from the apex, long enough to leave every other cone.
@@ -246,7 +255,7 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
                 if (j == i) {
                     continue;
                 }
-                const VelocityObstacle& other = _velocityObstacles[j];
+                const VelocityObstacle& other = cones[j];
                 const Vec3 otherEnds[2] = {other.side1, other.side2};
                 for (const Vec3& otherEnd : otherEnds) {
                     const Vec3 otherFar = other.apex + (otherEnd - other.apex) * 1000.0f;
@@ -272,7 +281,7 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
                 const Vec3 middle = (candidates[k] + candidates[k + 1]) * 0.5f;
                 bool permitted = true;
                 for (std::size_t j = 0; j < count && permitted; ++j) {
-                    permitted = j == i || !_velocityObstacles[j].Contains(middle, false);
+                    permitted = j == i || !cones[j].Contains(middle, false);
                 }
                 if (!permitted) {
                     continue;
