@@ -1,6 +1,7 @@
 #include "aimain/crowd/MotionFieldGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -26,6 +27,7 @@ MotionFieldGrid::MotionFieldGrid(const Vec3& bmin, const Vec3& bmax, float cellS
     _extent.x = x;
     _extent.z = z;
     _cells.resize(static_cast<std::size_t>(_columns) * _rows);
+    _occupied.assign((_cells.size() + 63) / 64, 0);
     for (unsigned column = 0; column < _columns; ++column) {
         for (unsigned row = 0; row < _rows; ++row) {
             MotionFieldCell& cell = _cells[column * _rows + row];
@@ -72,6 +74,8 @@ void MotionFieldGrid::Register(Obstacle* obstacle) {
         return;
     }
     Leave(obstacle);
+    const auto index = static_cast<std::size_t>(cell - _cells.data());
+    _occupied[index / 64] |= std::uint64_t{1} << (index % 64);
     cell->obstacles.push_back(obstacle);
     obstacle->_cell = cell;
 }
@@ -102,24 +106,31 @@ void MotionFieldGrid::Leave(Obstacle* obstacle) {
 
 std::vector<const MotionFieldCell*> MotionFieldGrid::GetOccupied() const {
     std::vector<const MotionFieldCell*> occupied;
-    for (const MotionFieldCell& cell : _cells) {
-        if (!cell.obstacles.empty()) {
-            occupied.push_back(&cell);
+    for (std::size_t word = 0; word < _occupied.size(); ++word) {
+        for (std::uint64_t bits = _occupied[word]; bits != 0; bits &= bits - 1) {
+            const MotionFieldCell& cell =
+                _cells[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+            if (!cell.obstacles.empty()) {
+                occupied.push_back(&cell);
+            }
         }
     }
     return occupied;
 }
 
 void MotionFieldGrid::UpdateMotionFields() {
-    // The cells are one array in key order: walking it costs less than keeping a set of the occupied
-    // ones up to date (a tree node each time a cell fills).
-    for (MotionFieldCell& cell : _cells) {
-        if (cell.obstacles.empty()) {
-            continue;
-        }
-        cell.motion = Vec3();
-        for (const Obstacle* obstacle : cell.obstacles) {
-            cell.motion += obstacle->GetVelocity();
+    for (std::size_t word = 0; word < _occupied.size(); ++word) {
+        for (std::uint64_t bits = _occupied[word]; bits != 0; bits &= bits - 1) {
+            const int bit = std::countr_zero(bits);
+            MotionFieldCell& cell = _cells[word * 64 + static_cast<std::size_t>(bit)];
+            if (cell.obstacles.empty()) {
+                _occupied[word] &= ~(std::uint64_t{1} << bit);
+                continue;
+            }
+            cell.motion = Vec3();
+            for (const Obstacle* obstacle : cell.obstacles) {
+                cell.motion += obstacle->GetVelocity();
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The crowd's uniform grid of obstacles, with the summed velocity (motion field) of each cell.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -71,6 +72,9 @@ private:
     bool Owns(const MotionFieldCell* cell) const;
 
     std::vector<MotionFieldCell> _cells;  // column-major: column × rows + row
+    /// One bit per cell, set when an obstacle enters it and cleared by the motion fields once it is
+    /// empty: they visit only those cells, in key order, without a tree node per occupied cell.
+    std::vector<std::uint64_t> _occupied;
     OrloMathLib::Vec3 _origin;
     OrloMathLib::Vec3 _extent;
     float _cellSize;

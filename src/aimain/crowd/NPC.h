@@ -191,13 +191,18 @@ protected:
     /// The standing and walking codes every NPC kind shares (walking: by speed; standing: turning).
     int BaseAnimationState() const;
 
-    int _npcIndex = 0;
+    // What other people's threat and contact tests read, together: a neighbour costs one or two
+    // cache lines instead of three.
+    Core::NavRegion* _currentRegion = nullptr;
     float _radius = 0.25f;
+    std::uint32_t _motionFlags = kStanding;
+    OrloMathLib::Vec3 _position;
+    OrloMathLib::Vec3 _desiredDirection;
+    int _npcIndex = 0;
     float _radiusSquared = 0.0625f;
     float _minRadius = 0.15f;
     float _maxRadius = 0.4f;
     float _height = 1.75f;
-    std::uint32_t _motionFlags = kStanding;
     std::uint32_t _updateMask = 0xFFFF;
     float _speed = 1.25f;
     float _walkSpeed = 1.25f;
@@ -206,14 +211,11 @@ protected:
     float _slopeSpeed1 = 0.7f;
     float _slopeSpeed2 = 0.7f;
     float _slopeSpeed3 = 0.5f;
-    OrloMathLib::Vec3 _position;
     OrloMathLib::Vec3 _previousPosition;
     OrloMathLib::Vec3 _steeringTarget;
-    OrloMathLib::Vec3 _desiredDirection;
     OrloMathLib::Vec3 _heading;
     OrloMathLib::Vec3 _previousHeading;
-    int _storedInt = 0;  // beside the vectors' odd end, so the pointer after it needs no padding
-    Core::NavRegion* _currentRegion = nullptr;
+    int _storedInt = 0;
     int _resetCount = 0;
     // Counts up to 25 and small codes, packed together at the end: wider, each would pad the record.
     std::int16_t _offMeshFrames = 0;
