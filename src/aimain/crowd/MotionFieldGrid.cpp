@@ -135,9 +135,10 @@ void MotionFieldGrid::UpdateMotionFields() {
     }
 }
 
-void MotionFieldGrid::GetObstaclesAround(const Vec3& point, float range, std::vector<Obstacle*>& out) const {
+bool MotionFieldGrid::CellsAround(const Vec3& point, float range, unsigned& c0, unsigned& c1, unsigned& r0,
+                                  unsigned& r1) const {
     if (_columns == 0 || _rows == 0 || !(range >= 0.0f)) {
-        return;
+        return false;
     }
     const auto clampIndex = [this](float offset, unsigned count) {
         const float cell = std::floor(offset / _cellSize);
@@ -150,18 +151,11 @@ void MotionFieldGrid::GetObstaclesAround(const Vec3& point, float range, std::ve
     const float width = _extent.x - _origin.x;
     const float depth = _extent.z - _origin.z;
     if (x1 < 0.0f || z1 < 0.0f || x0 >= width || z0 >= depth) {
-        return;
+        return false;
     }
-    const unsigned c0 = clampIndex(x0, _columns);
-    const unsigned c1 = clampIndex(x1, _columns);
-    const unsigned r0 = clampIndex(z0, _rows);
-    const unsigned r1 = clampIndex(z1, _rows);
-    for (unsigned column = c0; column <= c1; ++column) {
-        for (unsigned row = r0; row <= r1; ++row) {
-            // Most cells hold one or two obstacles, often none: no bulk copy call for each.
-            for (Obstacle* obstacle : _cells[column * _rows + row].obstacles) {
-                out.push_back(obstacle);
-            }
-        }
-    }
+    c0 = clampIndex(x0, _columns);
+    c1 = clampIndex(x1, _columns);
+    r0 = clampIndex(z0, _rows);
+    r1 = clampIndex(z1, _rows);
+    return true;
 }

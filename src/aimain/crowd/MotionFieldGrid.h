@@ -51,9 +51,22 @@ public:
     std::optional<CellCoordinates> CellAt(const OrloMathLib::Vec3& point) const;
     /// Recomputes the motion of every occupied cell, in key order.
     void UpdateMotionFields();
-    /// Appends the obstacles of every cell touching the square of half-side `range` around the point
-    /// (a square covers the circle of that range), cell by cell in key order.
-    void GetObstaclesAround(const OrloMathLib::Vec3& point, float range, std::vector<Obstacle*>& out) const;
+    /// Calls `visit(obstacle)` for the obstacles of every cell touching the square of half-side `range`
+    /// around the point (a square covers the circle of that range), cell by cell in key order.
+    template <class Visit>
+    void ForEachObstacleAround(const OrloMathLib::Vec3& point, float range, Visit&& visit) const {
+        unsigned c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+        if (!CellsAround(point, range, c0, c1, r0, r1)) {
+            return;
+        }
+        for (unsigned column = c0; column <= c1; ++column) {
+            for (unsigned row = r0; row <= r1; ++row) {
+                for (Obstacle* obstacle : _cells[column * _rows + row].obstacles) {
+                    visit(obstacle);
+                }
+            }
+        }
+    }
 
     unsigned GetColumns() const { return _columns; }
     unsigned GetRows() const { return _rows; }
@@ -70,6 +83,10 @@ public:
 private:
     /// Whether the cell is one of this grid's.
     bool Owns(const MotionFieldCell* cell) const;
+    /// The columns and rows of the cells touching the square of half-side `range` around the point;
+    /// false when none do.
+    bool CellsAround(const OrloMathLib::Vec3& point, float range, unsigned& c0, unsigned& c1, unsigned& r0,
+                     unsigned& r1) const;
 
     std::vector<MotionFieldCell> _cells;  // column-major: column × rows + row
     /// One bit per cell, set when an obstacle enters it and cleared by the motion fields once it is

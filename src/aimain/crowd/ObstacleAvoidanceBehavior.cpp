@@ -70,18 +70,21 @@ void ObstacleAvoidanceBehavior::SortByDistance() {
 
 namespace {
 
-bool NearerObstacle(const std::pair<float, Obstacle*>& a, const std::pair<float, Obstacle*>& b) {
+/// Nearer first, ties by id. A function object, so the sorts inline it instead of calling through a
+/// pointer for every comparison.
+constexpr auto kNearerObstacle = [](const std::pair<float, Obstacle*>& a,
+                                    const std::pair<float, Obstacle*>& b) {
     return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
-}
+};
 
 /// Lists every behaviour reuses in turn (all updates run one at a time on the engine's update thread):
-/// obstacles from the grid, the cones of a step, split parameters and candidate points of the main
-/// choice. Kept per behaviour they cost every agent their capacity.
+/// the cones of a step, the far ends of their sides, split parameters and candidate points of the
+/// main choice. Kept per behaviour they cost every agent their capacity.
 struct Scratch {
-    std::vector<Obstacle*> gathered;
     std::vector<VelocityObstacle> cones;
     std::vector<float> splits;
     std::vector<Vec3> candidates;
+    std::vector<Vec3> fars;
 };
 
 Scratch& SharedScratch() {
@@ -101,14 +104,14 @@ void ObstacleAvoidanceBehavior::SortKnown() {
     const std::size_t front =
         std::min(_obstacles.size(), static_cast<std::size_t>(_maxVelocityObstacles) + 2);
     std::partial_sort(_obstacles.begin(), _obstacles.begin() + static_cast<std::ptrdiff_t>(front),
-                      _obstacles.end(), NearerObstacle);
+                      _obstacles.end(), kNearerObstacle);
     _sortedCount = static_cast<std::uint32_t>(front);
 }
 
 void ObstacleAvoidanceBehavior::SortRest() {
     if (_sortedCount < _obstacles.size()) {
         std::sort(_obstacles.begin() + static_cast<std::ptrdiff_t>(_sortedCount), _obstacles.end(),
-                  NearerObstacle);
+                  kNearerObstacle);
         _sortedCount = static_cast<std::uint32_t>(_obstacles.size());
     }
 }
@@ -120,19 +123,16 @@ void ObstacleAvoidanceBehavior::GatherObstacles() {
     if (grid == nullptr || _range < 0.0f) {
         return;
     }
-    std::vector<Obstacle*>& gathered = SharedScratch().gathered;
-    gathered.clear();
     const Vec3& own = _agent->GetNPCPosition();
-    grid->GetObstaclesAround(own, _range, gathered);
     // The cells cover a square; only what lies within the range can present a velocity obstacle.
     const float rangeSq = _range * _range;
-    for (Obstacle* obstacle : gathered) {
+    grid->ForEachObstacleAround(own, _range, [this, &own, rangeSq](Obstacle* obstacle) {
         const Vec3& at = *obstacle->GetPosition();
         const float distanceSq = (at.x - own.x) * (at.x - own.x) + (at.z - own.z) * (at.z - own.z);
         if (distanceSq <= rangeSq) {
             _obstacles.emplace_back(std::sqrt(distanceSq), obstacle);
         }
-    }
+    });
     SortKnown();
 }
 
@@ -242,12 +242,17 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
     float bestDistanceSq = FLT_MAX;
     std::vector<float>& splits = SharedScratch().splits;
     std::vector<Vec3>& candidates = SharedScratch().candidates;
+    // Each side as a ray from the apex, long enough to leave every other cone: two per cone, found once.
+    std::vector<Vec3>& fars = SharedScratch().fars;
+    fars.clear();
+    for (const VelocityObstacle& cone : cones) {
+        fars.push_back(cone.apex + (cone.side1 - cone.apex) * 1000.0f);
+        fars.push_back(cone.apex + (cone.side2 - cone.apex) * 1000.0f);
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const VelocityObstacle& own = cones[i];
         for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
-            const Vec3 sideEnd = sideIndex == 0 ? own.side1 : own.side2;
-            // Each side as a ray from the apex, long enough to leave every other cone.
-            const Vec3 far = own.apex + (sideEnd - own.apex) * 1000.0f;
+            const Vec3& far = fars[2 * i + static_cast<std::size_t>(sideIndex)];
             splits.clear();
             splits.push_back(0.0f);
             splits.push_back(1.0f);
@@ -256,9 +261,8 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
                     continue;
                 }
                 const VelocityObstacle& other = cones[j];
-                const Vec3 otherEnds[2] = {other.side1, other.side2};
-                for (const Vec3& otherEnd : otherEnds) {
-                    const Vec3 otherFar = other.apex + (otherEnd - other.apex) * 1000.0f;
+                for (std::size_t end = 0; end < 2; ++end) {
+                    const Vec3& otherFar = fars[2 * j + end];
                     float t = 0.0f;
                     if (CrowdGeometry::SegmentCrossing(own.apex, far, other.apex, otherFar, t)) {
                         splits.push_back(t);
@@ -278,18 +282,19 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
                 }
             }
             for (std::size_t k = 0; k + 1 < candidates.size(); ++k) {
+                // Only a piece that would come nearer than the best so far needs the cone tests.
+                const Vec3 nearest =
+                    CrowdGeometry::ClosestOnSegment(candidates[k], candidates[k + 1], preferred);
+                const float distanceSq = (nearest - preferred).HorizontalLengthSq();
+                if (!(distanceSq < bestDistanceSq)) {
+                    continue;
+                }
                 const Vec3 middle = (candidates[k] + candidates[k + 1]) * 0.5f;
                 bool permitted = true;
                 for (std::size_t j = 0; j < count && permitted; ++j) {
                     permitted = j == i || !cones[j].Contains(middle, false);
                 }
-                if (!permitted) {
-                    continue;
-                }
-                const Vec3 nearest =
-                    CrowdGeometry::ClosestOnSegment(candidates[k], candidates[k + 1], preferred);
-                const float distanceSq = (nearest - preferred).HorizontalLengthSq();
-                if (distanceSq < bestDistanceSq) {
+                if (permitted) {
                     bestDistanceSq = distanceSq;
                     best = nearest;
                 }
