@@ -70,6 +70,10 @@ void ObstacleAvoidanceBehavior::SortByDistance() {
 
 namespace {
 
+/// Metres per second a side must stay farther than the best choice to be passed over: far above the
+/// rounding of points on a side's ray (a thousand times the side), far below any choice's difference.
+constexpr float kSideMargin = 0.01f;
+
 /// Nearer first, ties by id. A function object, so the sorts inline it instead of calling through a
 /// pointer for every comparison.
 constexpr auto kNearerObstacle = [](const std::pair<float, Obstacle*>& a,
@@ -253,6 +257,14 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
         const VelocityObstacle& own = cones[i];
         for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
             const Vec3& far = fars[2 * i + static_cast<std::size_t>(sideIndex)];
+            // No piece of a side comes nearer than the whole side: one that stays clearly farther than
+            // the best so far (by more than the rounding of its long ray) cannot win.
+            if (bestDistanceSq < FLT_MAX) {
+                const Vec3 onSide = CrowdGeometry::ClosestOnSegment(own.apex, far, preferred);
+                if ((onSide - preferred).HorizontalLength() > std::sqrt(bestDistanceSq) + kSideMargin) {
+                    continue;
+                }
+            }
             splits.clear();
             splits.push_back(0.0f);
             splits.push_back(1.0f);
