@@ -55,6 +55,13 @@ TEST_F(CrowdMainTest, GridCoversTheMeshWithWholeCellsAndKeysCellsUniquely) {
     EXPECT_EQ(grid->GetOccupied().size(), before + 2);
     EXPECT_NE(a.GetCell(), b.GetCell());
     EXPECT_NE(a.GetCell()->index, b.GetCell()->index);
+    // A cell that empties is no longer occupied, before and after the motion fields run.
+    grid->Unregister(&a);
+    EXPECT_EQ(grid->GetOccupied().size(), before + 1);
+    grid->UpdateMotionFields();
+    EXPECT_EQ(grid->GetOccupied().size(), before + 1);
+    grid->Register(&a);
+    EXPECT_EQ(grid->GetOccupied().size(), before + 2);
 }
 
 TEST_F(CrowdMainTest, UpdateNeedsAMeshAndAZeroFrameChangesNothing) {
