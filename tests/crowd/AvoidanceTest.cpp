@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "CrowdWorld.h"
 #include "aimain/crowd/CrowdAvoidance.h"
@@ -128,7 +130,7 @@ TEST_F(AvoidanceTest, VelocityAgentsKeepObstaclesAtEqualDistances) {
     auto* agent = AddNPC<VelocityAgent>(Vec3(20.0f, 0.0f, 20.0f), 4);
     AddNPC<VelocityAgent>(Vec3(21.0f, 0.0f, 20.0f), 4);
     AddNPC<VelocityAgent>(Vec3(19.0f, 0.0f, 20.0f), 4);
-    auto* behavior = dynamic_cast<ObstacleAvoidanceBehavior*>(agent->GetBehaviors().begin()->second.get());
+    auto* behavior = dynamic_cast<ObstacleAvoidanceBehavior*>(agent->GetFirstBehavior());
     ASSERT_NE(behavior, nullptr);
     behavior->GatherObstacles();
     int atOneMetre = 0;
@@ -148,10 +150,10 @@ TEST_F(AvoidanceTest, VelocityAgentsKnowTheirObstaclesNearestFirstBeyondTheCones
         AddNPC<VelocityAgent>(
             Vec3(20.0f + distances[i] * std::cos(angle), 0.0f, 20.0f + distances[i] * std::sin(angle)), 4);
     }
-    auto* behavior = dynamic_cast<ObstacleAvoidanceBehavior*>(agent->GetBehaviors().begin()->second.get());
+    auto* behavior = dynamic_cast<ObstacleAvoidanceBehavior*>(agent->GetFirstBehavior());
     ASSERT_NE(behavior, nullptr);
     behavior->FullDetailStep();
-    EXPECT_EQ(behavior->GetVelocityObstacles().size(),
+    EXPECT_EQ(ObstacleAvoidanceBehavior::GetVelocityObstacles().size(),
               static_cast<std::size_t>(ObstacleAvoidanceBehavior::kMaxVelocityObstacles));
     const auto& known = behavior->GetKnownObstacles();
     ASSERT_EQ(known.size(), std::size(distances) + 1);  // the agent itself at 0
@@ -174,6 +176,34 @@ TEST_F(AvoidanceTest, VelocityAgentsWalkingAtEachOtherDoNotOverlap) {
     }
     EXPECT_GT(closest, 0.9f * (a->GetRadius() + b->GetRadius()));
     EXPECT_LT((a->GetNPCPosition() - Vec3(35.0f, 0.0f, 5.0f)).HorizontalLength(), 0.6f);
+}
+
+TEST_F(AvoidanceTest, VelocityAgentBehavioursStayInPriorityOrder) {
+    SetMesh(FlatGrid(2, 2, 10.0f));
+    auto* agent = AddNPC<VelocityAgent>(Vec3(5.0f, 0.0f, 5.0f), 4);
+    NPCBehavior* avoidance = agent->GetBehavior(100);
+    ASSERT_NE(avoidance, nullptr);
+    const auto make = [agent](int priority) {
+        return std::make_unique<ObstacleAvoidanceBehavior>(agent, priority);
+    };
+    const auto priorities = [agent] {
+        std::vector<int> out;
+        for (const NPCBehavior* b = agent->GetFirstBehavior(); b != nullptr; b = b->GetNext()) {
+            out.push_back(b->GetPriority());
+        }
+        return out;
+    };
+    agent->SetBehavior(200, make(200));
+    agent->SetBehavior(50, make(50));
+    EXPECT_EQ(priorities(), (std::vector<int>{50, 100, 200}));
+    // Replacing keeps the others and their order; a null behaviour takes its priority out.
+    agent->SetBehavior(100, make(100));
+    EXPECT_NE(agent->GetBehavior(100), avoidance);
+    agent->SetBehavior(50, nullptr);
+    EXPECT_EQ(priorities(), (std::vector<int>{100, 200}));
+    agent->SetBehavior(200, nullptr);
+    agent->SetBehavior(100, nullptr);
+    EXPECT_EQ(agent->GetFirstBehavior(), nullptr);
 }
 
 }  // namespace

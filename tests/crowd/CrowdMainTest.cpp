@@ -54,6 +54,14 @@ TEST_F(CrowdMainTest, GridCoversTheMeshWithWholeCellsAndKeysCellsUniquely) {
     grid->Register(&b);
     EXPECT_EQ(grid->GetOccupied().size(), before + 2);
     EXPECT_NE(a.GetCell(), b.GetCell());
+    EXPECT_NE(a.GetCell()->index, b.GetCell()->index);
+    // A cell that empties is no longer occupied, before and after the motion fields run.
+    grid->Unregister(&a);
+    EXPECT_EQ(grid->GetOccupied().size(), before + 1);
+    grid->UpdateMotionFields();
+    EXPECT_EQ(grid->GetOccupied().size(), before + 1);
+    grid->Register(&a);
+    EXPECT_EQ(grid->GetOccupied().size(), before + 2);
 }
 
 TEST_F(CrowdMainTest, UpdateNeedsAMeshAndAZeroFrameChangesNothing) {
@@ -115,7 +123,7 @@ TEST_F(CrowdMainTest, SettingTheMeshAgainRebuildsInsteadOfAppending) {
     NPC* npc = AddNPC(Vec3(25.0f, 0.0f, 25.0f));
     const auto registered = [this] {
         std::size_t obstacles = 0;
-        for (const auto& [key, cell] : crowd->GetMotionFieldGrid()->GetOccupied()) {
+        for (const MotionFieldCell* cell : crowd->GetMotionFieldGrid()->GetOccupied()) {
             obstacles += cell->obstacles.size();
         }
         return obstacles;

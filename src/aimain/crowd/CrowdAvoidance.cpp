@@ -1,6 +1,7 @@
 #include "aimain/crowd/CrowdAvoidance.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -36,6 +37,20 @@ float RayCircleHit(const Vec3& origin, const Vec3& direction, float length, cons
     }
     const float t = -b - std::sqrt(discriminant);
     return t <= length ? t : FLT_MAX;
+}
+
+/// 0.9 to the power of `k`: looked up for the counts a neighbourhood has (the same values, without a
+/// power function call per threat test).
+float SameWayFactor(int k) {
+    static const auto kTable = [] {
+        std::array<float, 64> table{};
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            table[i] = std::pow(0.9f, static_cast<float>(i));
+        }
+        return table;
+    }();
+    return k < static_cast<int>(kTable.size()) ? kTable[static_cast<std::size_t>(k)]
+                                               : std::pow(0.9f, static_cast<float>(k));
 }
 
 }  // namespace
@@ -93,7 +108,7 @@ bool CrowdAvoidance::FindThreat(const Vec3& desired, float lookAhead) {
     const float lookAheadSq = lookAhead * lookAhead;
     const int n = static_cast<int>(_neighbours.size());
     // In dense crowds people walking the same way count only nearer and nearer.
-    const float sameWayFactor = n >= 3 ? std::pow(0.9f, static_cast<float>(n - 2)) : 1.0f;
+    const float sameWayFactor = n >= 3 ? SameWayFactor(n - 2) : 1.0f;
     const float sameWayLimit = sameWayFactor * sameWayFactor * lookAheadSq;
     float best = FLT_MAX;
     for (NPC* other : _neighbours) {

@@ -1,7 +1,9 @@
 #include "aimain/crowd/MotionFieldGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 
 #include "aimain/crowd/Obstacle.h"
 
@@ -25,6 +27,7 @@ MotionFieldGrid::MotionFieldGrid(const Vec3& bmin, const Vec3& bmax, float cellS
     _extent.x = x;
     _extent.z = z;
     _cells.resize(static_cast<std::size_t>(_columns) * _rows);
+    _occupied.assign((_cells.size() + 63) / 64, 0);
     for (unsigned column = 0; column < _columns; ++column) {
         for (unsigned row = 0; row < _rows; ++row) {
             MotionFieldCell& cell = _cells[column * _rows + row];
@@ -38,7 +41,6 @@ MotionFieldGrid::MotionFieldGrid(const Vec3& bmin, const Vec3& bmax, float cellS
 MotionFieldGrid::~MotionFieldGrid() {
     for (MotionFieldCell& cell : _cells) {
         for (Obstacle* obstacle : cell.obstacles) {
-            obstacle->_grid = nullptr;
             obstacle->_cell = nullptr;
         }
     }
@@ -68,50 +70,75 @@ void MotionFieldGrid::Register(Obstacle* obstacle) {
         return;
     }
     MotionFieldCell* cell = &_cells[at->column * _rows + at->row];
-    if (cell == obstacle->_cell && obstacle->_grid == this) {
+    if (cell == obstacle->_cell) {
         return;
     }
     Leave(obstacle);
-    if (cell->obstacles.empty()) {
-        _occupied.emplace(cell->index, cell);
-    }
+    const auto index = static_cast<std::size_t>(cell - _cells.data());
+    _occupied[index / 64] |= std::uint64_t{1} << (index % 64);
     cell->obstacles.push_back(obstacle);
-    obstacle->_grid = this;
     obstacle->_cell = cell;
 }
 
+bool MotionFieldGrid::Owns(const MotionFieldCell* cell) const {
+    const std::less_equal<const MotionFieldCell*> notAfter;
+    return cell != nullptr && !_cells.empty() && notAfter(_cells.data(), cell) &&
+           notAfter(cell, &_cells.back());
+}
+
 void MotionFieldGrid::Unregister(Obstacle* obstacle) {
-    if (obstacle != nullptr && obstacle->_grid == this) {
+    if (obstacle != nullptr && Owns(obstacle->_cell)) {
         Leave(obstacle);
     }
 }
 
 void MotionFieldGrid::Leave(Obstacle* obstacle) {
     MotionFieldCell* cell = obstacle->_cell;
-    if (cell == nullptr || obstacle->_grid != this) {
+    if (cell == nullptr) {
         return;
     }
     std::erase(cell->obstacles, obstacle);
     if (cell->obstacles.empty()) {
         cell->motion = Vec3();
-        _occupied.erase(cell->index);
     }
     obstacle->_cell = nullptr;
-    obstacle->_grid = nullptr;
+}
+
+std::vector<const MotionFieldCell*> MotionFieldGrid::GetOccupied() const {
+    std::vector<const MotionFieldCell*> occupied;
+    for (std::size_t word = 0; word < _occupied.size(); ++word) {
+        for (std::uint64_t bits = _occupied[word]; bits != 0; bits &= bits - 1) {
+            const MotionFieldCell& cell =
+                _cells[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+            if (!cell.obstacles.empty()) {
+                occupied.push_back(&cell);
+            }
+        }
+    }
+    return occupied;
 }
 
 void MotionFieldGrid::UpdateMotionFields() {
-    for (auto& [key, cell] : _occupied) {
-        cell->motion = Vec3();
-        for (const Obstacle* obstacle : cell->obstacles) {
-            cell->motion += obstacle->GetVelocity();
+    for (std::size_t word = 0; word < _occupied.size(); ++word) {
+        for (std::uint64_t bits = _occupied[word]; bits != 0; bits &= bits - 1) {
+            const int bit = std::countr_zero(bits);
+            MotionFieldCell& cell = _cells[word * 64 + static_cast<std::size_t>(bit)];
+            if (cell.obstacles.empty()) {
+                _occupied[word] &= ~(std::uint64_t{1} << bit);
+                continue;
+            }
+            cell.motion = Vec3();
+            for (const Obstacle* obstacle : cell.obstacles) {
+                cell.motion += obstacle->GetVelocity();
+            }
         }
     }
 }
 
-void MotionFieldGrid::GetObstaclesAround(const Vec3& point, float range, std::vector<Obstacle*>& out) const {
+bool MotionFieldGrid::CellsAround(const Vec3& point, float range, unsigned& c0, unsigned& c1, unsigned& r0,
+                                  unsigned& r1) const {
     if (_columns == 0 || _rows == 0 || !(range >= 0.0f)) {
-        return;
+        return false;
     }
     const auto clampIndex = [this](float offset, unsigned count) {
         const float cell = std::floor(offset / _cellSize);
@@ -124,18 +151,11 @@ void MotionFieldGrid::GetObstaclesAround(const Vec3& point, float range, std::ve
     const float width = _extent.x - _origin.x;
     const float depth = _extent.z - _origin.z;
     if (x1 < 0.0f || z1 < 0.0f || x0 >= width || z0 >= depth) {
-        return;
+        return false;
     }
-    const unsigned c0 = clampIndex(x0, _columns);
-    const unsigned c1 = clampIndex(x1, _columns);
-    const unsigned r0 = clampIndex(z0, _rows);
-    const unsigned r1 = clampIndex(z1, _rows);
-    for (unsigned column = c0; column <= c1; ++column) {
-        for (unsigned row = r0; row <= r1; ++row) {
-            // Most cells hold one or two obstacles, often none: no bulk copy call for each.
-            for (Obstacle* obstacle : _cells[column * _rows + row].obstacles) {
-                out.push_back(obstacle);
-            }
-        }
-    }
+    c0 = clampIndex(x0, _columns);
+    c1 = clampIndex(x1, _columns);
+    r0 = clampIndex(z0, _rows);
+    r1 = clampIndex(z1, _rows);
+    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The crowd's uniform grid of obstacles, with the summed velocity (motion field) of each cell.
 
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -51,23 +51,47 @@ public:
     std::optional<CellCoordinates> CellAt(const OrloMathLib::Vec3& point) const;
     /// Recomputes the motion of every occupied cell, in key order.
     void UpdateMotionFields();
-    /// Appends the obstacles of every cell touching the square of half-side `range` around the point
-    /// (a square covers the circle of that range), cell by cell in key order.
-    void GetObstaclesAround(const OrloMathLib::Vec3& point, float range, std::vector<Obstacle*>& out) const;
+    /// Calls `visit(obstacle)` for the obstacles of every cell touching the square of half-side `range`
+    /// around the point (a square covers the circle of that range), cell by cell in key order.
+    template <class Visit>
+    void ForEachObstacleAround(const OrloMathLib::Vec3& point, float range, Visit&& visit) const {
+        unsigned c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+        if (!CellsAround(point, range, c0, c1, r0, r1)) {
+            return;
+        }
+        for (unsigned column = c0; column <= c1; ++column) {
+            for (unsigned row = r0; row <= r1; ++row) {
+                for (Obstacle* obstacle : _cells[column * _rows + row].obstacles) {
+                    visit(obstacle);
+                }
+            }
+        }
+    }
 
     unsigned GetColumns() const { return _columns; }
     unsigned GetRows() const { return _rows; }
     MotionFieldCell* GetCell(unsigned column, unsigned row);
-    const std::map<unsigned, MotionFieldCell*>& GetOccupied() const { return _occupied; }
+    /// The cells holding obstacles, in key order.
+    std::vector<const MotionFieldCell*> GetOccupied() const;
     const OrloMathLib::Vec3& GetOrigin() const { return _origin; }
     const OrloMathLib::Vec3& GetExtent() const { return _extent; }
     float GetCellSize() const { return _cellSize; }
 
+    /// Takes the obstacle out of the cell it is in, whichever grid that cell belongs to.
+    static void Leave(Obstacle* obstacle);
+
 private:
-    void Leave(Obstacle* obstacle);
+    /// Whether the cell is one of this grid's.
+    bool Owns(const MotionFieldCell* cell) const;
+    /// The columns and rows of the cells touching the square of half-side `range` around the point;
+    /// false when none do.
+    bool CellsAround(const OrloMathLib::Vec3& point, float range, unsigned& c0, unsigned& c1, unsigned& r0,
+                     unsigned& r1) const;
 
     std::vector<MotionFieldCell> _cells;  // column-major: column × rows + row
-    std::map<unsigned, MotionFieldCell*> _occupied;
+    /// One bit per cell, set when an obstacle enters it and cleared by the motion fields once it is
+    /// empty: they visit only those cells, in key order, without a tree node per occupied cell.
+    std::vector<std::uint64_t> _occupied;
     OrloMathLib::Vec3 _origin;
     OrloMathLib::Vec3 _extent;
     float _cellSize;

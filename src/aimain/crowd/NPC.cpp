@@ -22,7 +22,7 @@ bool Differs(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-NPC::NPC(Core::I3DObject* object) : AIAgent<NPC>(object) {}
+NPC::NPC(Core::I3DObject* object) : AIAgent<NPC>(object), _follower(this, nullptr, -1.0f) {}
 
 NPC::~NPC() {
     _pathFollower = nullptr;
@@ -34,7 +34,7 @@ AIMainCrowd* NPC::GetCrowdMain() const {
 
 NPCPathFollower* NPC::GetNPCPathFollower() const {
     // The base's pointer is the same object, seen through its base class.
-    return _ownedPathFollower ? static_cast<NPCPathFollower*>(_pathFollower) : nullptr;
+    return static_cast<NPCPathFollower*>(_pathFollower);
 }
 
 float NPC::GetSlopeSpeed(int which) const {
@@ -64,15 +64,14 @@ void NPC::Init() {
     AIMainCrowd* crowd = GetCrowdMain();
     _npcIndex = crowd != nullptr ? static_cast<int>(crowd->GetAgentsCount()) : 0;
     Core::NavMesh* mesh = crowd != nullptr ? crowd->GetNavMesh() : nullptr;
-    if (!_ownedPathFollower) {
-        _ownedPathFollower.emplace(this, mesh, -1.0f);
+    _follower.SetNavMesh(mesh);
+    _pathFollower = &_follower;
+    if (UsesCrowdSteering()) {
+        _steering = std::make_unique<Steering>(crowd, this);
+        _steering->walls.MarkDirty();
     }
-    _pathFollower = &*_ownedPathFollower;
-    _avoidance.emplace(crowd, this);
-    _wallSensor.emplace(this);
-    _wallSensor->MarkDirty();
-    _ownedPathFollower->PlaceOnMesh(_position);
-    if (Core::NavPolygon* polygon = _ownedPathFollower->GetCurrentPolygon(); polygon != nullptr && crowd) {
+    _follower.PlaceOnMesh(_position);
+    if (Core::NavPolygon* polygon = _follower.GetCurrentPolygon(); polygon != nullptr && crowd) {
         crowd->MoveNPCToRegion(this, polygon->GetRegion(), nullptr);
         _currentRegion = polygon->GetRegion();
     }
@@ -90,8 +89,8 @@ CoreFramework::Serializer& NPC::StateSerializer() {
         _stateSerializer->SetWriteTag(true);
     }
     // The path follower exists from Init on; its block joins at the first use after that.
-    if (!_followerStored && _ownedPathFollower) {
-        _stateSerializer->AddChild(_ownedPathFollower->GetSerializer());
+    if (!_followerStored && _pathFollower != nullptr) {
+        _stateSerializer->AddChild(_follower.GetSerializer());
         _followerStored = true;
     }
     return *_stateSerializer;
@@ -106,7 +105,7 @@ int NPC::Import(int serializerFlag, std::string& input) {
 }
 
 void NPC::PrefetchRecord() const {
-    // The record with its path follower, avoidance and wall sensor is one block: ask for all its lines.
+    // The record with its path follower is one block: ask for all its lines.
     const char* at = reinterpret_cast<const char*>(this);
     for (std::size_t offset = 0; offset < sizeof(NPC); offset += 64) {
         __builtin_prefetch(at + offset);
@@ -123,6 +122,10 @@ void NPC::PrefetchPathData() const {
     __builtin_prefetch(follower->GetPath());
     __builtin_prefetch(follower->GetCurrentPathNode());
     __builtin_prefetch(follower->GetCurrentPolygon());
+    if (const Steering* steering = _steering.get()) {
+        __builtin_prefetch(steering);
+        __builtin_prefetch(reinterpret_cast<const char*>(steering) + 64);
+    }
 }
 
 void NPC::OnCrowdMeshChanging() {
@@ -130,10 +133,8 @@ void NPC::OnCrowdMeshChanging() {
 }
 
 void NPC::OnCrowdMeshChanged(Core::NavMesh* mesh) {
-    _currentPolygon = nullptr;
-    _groundPolygon = nullptr;
-    if (_wallSensor) {
-        _wallSensor->Forget();
+    if (_steering) {
+        _steering->walls.Forget();
     }
     if (NPCPathFollower* follower = GetNPCPathFollower()) {
         follower->SetNavMesh(mesh);
@@ -198,11 +199,11 @@ void NPC::SetParameters(const NPCParameters& p) {
             follower->SetFollowerRange(p.followerRange);
         }
     }
-    if (p.neighbourFactor > 0.0f && _avoidance) {
-        _avoidance->SetNeighbourFactor(p.neighbourFactor);
+    if (p.neighbourFactor > 0.0f && _steering) {
+        _steering->avoidance.SetNeighbourFactor(p.neighbourFactor);
     }
-    if (p.wallLookAhead > 0.0f && _wallSensor) {
-        _wallSensor->SetLookAhead(p.wallLookAhead);
+    if (p.wallLookAhead > 0.0f && _steering) {
+        _steering->walls.SetLookAhead(p.wallLookAhead);
     }
 }
 
@@ -256,7 +257,7 @@ void NPC::PreUpdate(float dt) {
         _radius = std::max(radiusBefore, std::min(_radius, RoomToGrow()));
         _radiusSquared = _radius * _radius;
     }
-    _wallSensor->MarkDirty();
+    _steering->walls.MarkDirty();
     UpdateDetailLevel();
     if (_slopeClass == 3) {
         _updateMask &= ~kSenseWalls;
@@ -281,7 +282,7 @@ bool NPC::Update(float dt) {
         _heading = target - _position;
         if ((_updateMask & kAvoid) != 0) {
             Vec3 out;
-            if (_avoidance->AdjustDirection(_heading, out)) {
+            if (_steering->avoidance.AdjustDirection(_heading, out)) {
                 _motionFlags |= kAvoided;
             } else {
                 _motionFlags &= ~kAvoided;
@@ -294,7 +295,7 @@ bool NPC::Update(float dt) {
         if ((_updateMask & kSenseWalls) != 0) {
             bool left = false;
             bool right = false;
-            _wallSensor->SteerAwayFromWalls(_desiredDirection, left, right);
+            _steering->walls.SteerAwayFromWalls(_desiredDirection, left, right);
             _motionFlags |= (left ? kWallLeft : 0u) | (right ? kWallRight : 0u);
         }
         const Vec3 headingBefore = _heading;
@@ -434,15 +435,15 @@ const std::vector<NPC*>& NPC::ContactNeighbours() const {
     // Only with the avoidance on: it has gathered this frame's neighbours, and it steers round the
     // people the step would stop at. At reduced detail (path following only) people walk through
     // each other as before: stopping them without steering jams every narrow place.
-    if (!_avoidance || crowd == nullptr || crowd->GetAgentsCount() <= 1 || (_updateMask & kAvoid) == 0) {
+    if (!_steering || crowd == nullptr || crowd->GetAgentsCount() <= 1 || (_updateMask & kAvoid) == 0) {
         return kNone;
     }
-    return _avoidance->GetNeighbours();
+    return _steering->avoidance.GetNeighbours();
 }
 
 Vec3 NPC::KeepClearOfNeighbours(const Vec3& step, float dt) {
-    if (_givingWayFor > 0.0f) {
-        _givingWayFor -= dt;
+    if (_steering && _steering->givingWayFor > 0.0f) {
+        _steering->givingWayFor -= dt;
         return Vec3();
     }
     const Vec3 flat(step.x, 0.0f, step.z);
@@ -456,7 +457,7 @@ Vec3 NPC::KeepClearOfNeighbours(const Vec3& step, float dt) {
     // one waits while the other steps round; the one added to the crowd later gives way. Otherwise
     // step aside to the right of the way to the target, round the one standing.
     if (blocker->IsWalking() && blocker->_npcIndex < _npcIndex) {
-        _givingWayFor = kGiveWaySeconds;
+        _steering->givingWayFor = kGiveWaySeconds;
         return Vec3();
     }
     const Vec3 way =
@@ -547,8 +548,6 @@ void NPC::Move(float dt) {
     _desiredDirection = wanted;
     _position += step;
     NPCPathFollower* follower = GetNPCPathFollower();
-    _currentPolygon = follower->GetCurrentPolygon();
-    _groundPolygon = follower->GetGroundPolygon();
     // A step turned aside for someone in the way that leaves the mesh is not taken: the NPC waits
     // where it is (counting it as off the mesh would reset people queueing at a door).
     if (heldBack && !follower->PlaceOnMesh(_position)) {
@@ -570,7 +569,7 @@ void NPC::Move(float dt) {
     if ((_updateMask & kSenseWalls) != 0) {
         Vec3 closest;
         Core::NavEdge* edge = nullptr;
-        if (!_wallSensor->CheckClearance(_radius, &closest, &edge)) {
+        if (!_steering->walls.CheckClearance(_radius, &closest, &edge)) {
             const Vec3 push = Vec3(_position.x - closest.x, 0.0f, _position.z - closest.z).Normalized();
             Vec3 slide = (step.Normalized() + push).Normalized();
             if (slide.LengthSq() == 0.0f) {
@@ -635,7 +634,6 @@ void NPC::Teleport(const Vec3& position) {
         follower->OnTeleported();
     }
     ReportRegion();
-    _currentPolygon = nullptr;
     _motionFlags = kStanding;
     _previousPosition = _position;
     if (AIMainCrowd* crowd = GetCrowdMain()) {

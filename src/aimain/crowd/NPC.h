@@ -113,10 +113,11 @@ public:
     bool IsWalking() const { return (_motionFlags & kWalking) != 0; }
     AIMainCrowd* GetCrowdMain() const;
     NPCPathFollower* GetNPCPathFollower() const;
-    CrowdAvoidance* GetAvoidance() { return _avoidance ? &*_avoidance : nullptr; }
-    const CrowdAvoidance* GetAvoidance() const { return _avoidance ? &*_avoidance : nullptr; }
-    WallSensor* GetWallSensor() { return _wallSensor ? &*_wallSensor : nullptr; }
-    const WallSensor* GetWallSensor() const { return _wallSensor ? &*_wallSensor : nullptr; }
+    /// Null for a velocity agent (its behaviours steer it) and before Init.
+    CrowdAvoidance* GetAvoidance() { return _steering ? &_steering->avoidance : nullptr; }
+    const CrowdAvoidance* GetAvoidance() const { return _steering ? &_steering->avoidance : nullptr; }
+    WallSensor* GetWallSensor() { return _steering ? &_steering->walls : nullptr; }
+    const WallSensor* GetWallSensor() const { return _steering ? &_steering->walls : nullptr; }
 
     int GetNPCIndex() const { return _npcIndex; }
     float GetRadius() const { return _radius; }
@@ -153,6 +154,8 @@ public:
     float SlopeSpeed();
 
 protected:
+    /// The avoidance of other people and the wall sensor steer this kind (Init makes them).
+    virtual bool UsesCrowdSteering() const { return true; }
     void SetStanding();
     void SetWalking();
     /// Radius adaptation: shrinks by radius × dt × rate when `shrink`, else grows, within the bounds.
@@ -188,18 +191,19 @@ protected:
     /// The standing and walking codes every NPC kind shares (walking: by speed; standing: turning).
     int BaseAnimationState() const;
 
-    int _npcIndex = 0;
+    // What other people's threat and contact tests read, together: a neighbour costs one or two
+    // cache lines instead of three.
+    Core::NavRegion* _currentRegion = nullptr;
     float _radius = 0.25f;
+    std::uint32_t _motionFlags = kStanding;
+    OrloMathLib::Vec3 _position;
+    OrloMathLib::Vec3 _desiredDirection;
+    int _npcIndex = 0;
     float _radiusSquared = 0.0625f;
     float _minRadius = 0.15f;
     float _maxRadius = 0.4f;
     float _height = 1.75f;
-    std::uint32_t _motionFlags = kStanding;
-    int _animationState = 1;
     std::uint32_t _updateMask = 0xFFFF;
-    int _detailLevel = 1;
-    Core::NavPolygon* _currentPolygon = nullptr;
-    Core::NavPolygon* _groundPolygon = nullptr;
     float _speed = 1.25f;
     float _walkSpeed = 1.25f;
     float _minSpeed = 0.5f;
@@ -207,30 +211,34 @@ protected:
     float _slopeSpeed1 = 0.7f;
     float _slopeSpeed2 = 0.7f;
     float _slopeSpeed3 = 0.5f;
-    /// Slope class the last SlopeSpeed chose (3: very steep ground, no wall sensing).
-    int _slopeClass = 0;
-    OrloMathLib::Vec3 _position;
     OrloMathLib::Vec3 _previousPosition;
     OrloMathLib::Vec3 _steeringTarget;
-    OrloMathLib::Vec3 _desiredDirection;
     OrloMathLib::Vec3 _heading;
     OrloMathLib::Vec3 _previousHeading;
-    Core::NavRegion* _currentRegion = nullptr;
-    bool _initialized = false;
-    /// The path follower's block has joined the stored-state serializer (beside the other flag: no
-    /// padding of its own).
-    bool _followerStored = false;
-    int _offMeshFrames = 0;
-    int _stuckFrames = 0;
     int _storedInt = 0;
     int _resetCount = 0;
-    /// Seconds the NPC still stands to let someone pass.
-    float _givingWayFor = 0.0f;
-    // The parts an update reads lie inside the NPC's own block (made by Init): one allocation instead
-    // of four, and the frame's fetches of an NPC hit neighbouring cache lines.
-    std::optional<CrowdAvoidance> _avoidance;
-    std::optional<WallSensor> _wallSensor;
-    std::optional<NPCPathFollower> _ownedPathFollower;  // also `_pathFollower`
+    // Counts up to 25 and small codes, packed together at the end: wider, each would pad the record.
+    std::int16_t _offMeshFrames = 0;
+    std::int16_t _stuckFrames = 0;
+    std::int8_t _animationState = 1;
+    std::int8_t _detailLevel = 1;
+    /// Slope class the last SlopeSpeed chose (3: very steep ground, no wall sensing).
+    std::int8_t _slopeClass = 0;
+    bool _initialized = false;
+    /// The path follower's block has joined the stored-state serializer.
+    bool _followerStored = false;
+    /// The steering of a walking person, one block made by Init for the kinds that use it: a velocity
+    /// agent carries none.
+    struct Steering {
+        Steering(AIMainCrowd* crowd, NPC* npc) : avoidance(crowd, npc), walls(npc) {}
+        CrowdAvoidance avoidance;
+        WallSensor walls;
+        /// Seconds the NPC still stands to let someone pass.
+        float givingWayFor = 0.0f;
+    };
+    std::unique_ptr<Steering> _steering;
+    /// Inside the NPC's own block; `_pathFollower` points to it once Init has run.
+    NPCPathFollower _follower;
 
 private:
     /// The stored-state serializer, made at the first export or import: most NPCs never store state.

@@ -113,6 +113,7 @@ private:
     Core::NavPolygon* _groundPolygon = nullptr;
     /// The polygon the current polygon path was planned from; null when a plan is due.
     Core::NavPolygon* _plannedPolygon = nullptr;
+    std::int64_t _waitStart = 0;
     int _pathFindFailures = 0;
     int _destinationChance = 0;
     int _followerValue = 0;
@@ -120,7 +121,6 @@ private:
     float _waitMin = 300.0f;
     float _waitMax = 500.0f;
     float _waitDuration = 0.0f;
-    std::int64_t _waitStart = 0;
     // The flags together: each alone between wider members would take eight bytes.
     bool _waiting = false;
     bool _replan = true;

@@ -3,7 +3,5 @@
 #include "aimain/crowd/MotionFieldGrid.h"
 
 Obstacle::~Obstacle() {
-    if (_grid != nullptr) {
-        _grid->Unregister(this);
-    }
+    MotionFieldGrid::Leave(this);
 }

@@ -31,7 +31,7 @@ public:
 
 private:
     friend class MotionFieldGrid;
+    MotionFieldCell* _cell = nullptr;  // not owned; set while registered (the cell knows its grid)
+    // Last, so that a derived class's first small member fills the padding after it.
     int _id;
-    MotionFieldGrid* _grid = nullptr;  // not owned; set while registered
-    MotionFieldCell* _cell = nullptr;  // not owned
 };

@@ -25,14 +25,13 @@ bool ObstacleAvoidanceBehavior::IsTiming() const {
 }
 
 ObstacleAvoidanceBehavior::ObstacleAvoidanceBehavior(VelocityAgent* agent, int priority, float gatherInterval)
-    : _agent(agent),
-      _priority(priority),
+    : NPCBehavior(priority),
       _range(agent->GetMaxSpeed() * 4.0f),
+      _agent(agent),
       _gatherInterval(gatherInterval) {}
 
 bool ObstacleAvoidanceBehavior::PreUpdate(float /*dt*/) {
     _agent->SetMotionFlags(_agent->GetMotionFlags() & ~(NPC::kAvoided | NPC::kAvoidedSoft));
-    _velocityObstacles.clear();
     return true;
 }
 
@@ -71,17 +70,25 @@ void ObstacleAvoidanceBehavior::SortByDistance() {
 
 namespace {
 
-bool NearerObstacle(const std::pair<float, Obstacle*>& a, const std::pair<float, Obstacle*>& b) {
+/// Metres per second a side must stay farther than the best choice to be passed over: far above the
+/// rounding of points on a side's ray (a thousand times the side), far below any choice's difference.
+constexpr float kSideMargin = 0.01f;
+
+/// Nearer first, ties by id. A function object, so the sorts inline it instead of calling through a
+/// pointer for every comparison.
+constexpr auto kNearerObstacle = [](const std::pair<float, Obstacle*>& a,
+                                    const std::pair<float, Obstacle*>& b) {
     return a.first < b.first || (a.first == b.first && a.second->GetId() < b.second->GetId());
-}
+};
 
 /// Lists every behaviour reuses in turn (all updates run one at a time on the engine's update thread):
-/// obstacles from the grid, split parameters and candidate points of the main choice. Kept per
-/// behaviour they cost every agent their capacity.
+/// the cones of a step, the far ends of their sides, split parameters and candidate points of the
+/// main choice. Kept per behaviour they cost every agent their capacity.
 struct Scratch {
-    std::vector<Obstacle*> gathered;
+    std::vector<VelocityObstacle> cones;
     std::vector<float> splits;
     std::vector<Vec3> candidates;
+    std::vector<Vec3> fars;
 };
 
 Scratch& SharedScratch() {
@@ -91,21 +98,25 @@ Scratch& SharedScratch() {
 
 }  // namespace
 
+const std::vector<VelocityObstacle>& ObstacleAvoidanceBehavior::GetVelocityObstacles() {
+    return SharedScratch().cones;
+}
+
 void ObstacleAvoidanceBehavior::SortKnown() {
     // Equal distances are all kept, in the order of their ids. The steps read the agent itself and the
     // nearest few: those come first in order, the rest only when a step gets that far.
     const std::size_t front =
         std::min(_obstacles.size(), static_cast<std::size_t>(_maxVelocityObstacles) + 2);
     std::partial_sort(_obstacles.begin(), _obstacles.begin() + static_cast<std::ptrdiff_t>(front),
-                      _obstacles.end(), NearerObstacle);
-    _sortedCount = front;
+                      _obstacles.end(), kNearerObstacle);
+    _sortedCount = static_cast<std::uint32_t>(front);
 }
 
 void ObstacleAvoidanceBehavior::SortRest() {
     if (_sortedCount < _obstacles.size()) {
         std::sort(_obstacles.begin() + static_cast<std::ptrdiff_t>(_sortedCount), _obstacles.end(),
-                  NearerObstacle);
-        _sortedCount = _obstacles.size();
+                  kNearerObstacle);
+        _sortedCount = static_cast<std::uint32_t>(_obstacles.size());
     }
 }
 
@@ -116,19 +127,16 @@ void ObstacleAvoidanceBehavior::GatherObstacles() {
     if (grid == nullptr || _range < 0.0f) {
         return;
     }
-    std::vector<Obstacle*>& gathered = SharedScratch().gathered;
-    gathered.clear();
     const Vec3& own = _agent->GetNPCPosition();
-    grid->GetObstaclesAround(own, _range, gathered);
     // The cells cover a square; only what lies within the range can present a velocity obstacle.
     const float rangeSq = _range * _range;
-    for (Obstacle* obstacle : gathered) {
+    grid->ForEachObstacleAround(own, _range, [this, &own, rangeSq](Obstacle* obstacle) {
         const Vec3& at = *obstacle->GetPosition();
         const float distanceSq = (at.x - own.x) * (at.x - own.x) + (at.z - own.z) * (at.z - own.z);
         if (distanceSq <= rangeSq) {
             _obstacles.emplace_back(std::sqrt(distanceSq), obstacle);
         }
-    }
+    });
     SortKnown();
 }
 
@@ -151,8 +159,10 @@ bool ObstacleAvoidanceBehavior::FullDetailStep() {
     const Vec3 preferred = _agent->GetPreferredVelocity();
     const Obstacle* self = _agent;
     bool contained = false;
+    std::vector<VelocityObstacle>& cones = SharedScratch().cones;
+    cones.clear();
     for (std::size_t i = 0; i < _obstacles.size(); ++i) {
-        if (static_cast<int>(_velocityObstacles.size()) >= _maxVelocityObstacles) {
+        if (static_cast<int>(cones.size()) >= _maxVelocityObstacles) {
             break;
         }
         if (i == _sortedCount) {
@@ -166,7 +176,7 @@ bool ObstacleAvoidanceBehavior::FullDetailStep() {
         if (!obstacle->CreateVelocityObstacle(*_agent, built)) {
             continue;
         }
-        _velocityObstacles.push_back(built);
+        cones.push_back(built);
         if (!contained && built.Contains(preferred, false)) {
             contained = true;
         }
@@ -189,6 +199,8 @@ bool ObstacleAvoidanceBehavior::ReducedDetailStep() {
     const Vec3 preferred = _agent->GetPreferredVelocity();
     const Obstacle* self = _agent;
     bool changed = false;
+    std::vector<VelocityObstacle>& cones = SharedScratch().cones;
+    cones.clear();
     for (std::size_t i = 0; i < _obstacles.size(); ++i) {
         if (i == _sortedCount) {
             SortRest();
@@ -205,7 +217,7 @@ bool ObstacleAvoidanceBehavior::ReducedDetailStep() {
         if (!other->CreateVelocityObstacle(*_agent, built)) {
             continue;
         }
-        _velocityObstacles.push_back(built);
+        cones.push_back(built);
         if (built.Contains(preferred, true)) {
             _agent->SetVelocity(FallbackChoice(built, preferred));
             changed = true;
@@ -228,17 +240,31 @@ Vec3 ObstacleAvoidanceBehavior::FallbackChoice(const VelocityObstacle& obstacle,
 Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
     ProfileTimer timer(IsTiming());
     const float rangeSq = _range * _range;
-    const std::size_t count = _velocityObstacles.size();
+    const std::vector<VelocityObstacle>& cones = SharedScratch().cones;
+    const std::size_t count = cones.size();
     Vec3 best = preferred;
     float bestDistanceSq = FLT_MAX;
     std::vector<float>& splits = SharedScratch().splits;
     std::vector<Vec3>& candidates = SharedScratch().candidates;
+    // Each side as a ray from the apex, long enough to leave every other cone: two per cone, found once.
+    std::vector<Vec3>& fars = SharedScratch().fars;
+    fars.clear();
+    for (const VelocityObstacle& cone : cones) {
+        fars.push_back(cone.apex + (cone.side1 - cone.apex) * 1000.0f);
+        fars.push_back(cone.apex + (cone.side2 - cone.apex) * 1000.0f);
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        const VelocityObstacle& own = _velocityObstacles[i];
+        const VelocityObstacle& own = cones[i];
         for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
-            const Vec3 sideEnd = sideIndex == 0 ? own.side1 : own.side2;
-            // Each side as a ray from the apex, long enough to leave every other cone.
-            const Vec3 far = own.apex + (sideEnd - own.apex) * 1000.0f;
+            const Vec3& far = fars[2 * i + static_cast<std::size_t>(sideIndex)];
+            // No piece of a side comes nearer than the whole side: one that stays clearly farther than
+            // the best so far (by more than the rounding of its long ray) cannot win.
+            if (bestDistanceSq < FLT_MAX) {
+                const Vec3 onSide = CrowdGeometry::ClosestOnSegment(own.apex, far, preferred);
+                if ((onSide - preferred).HorizontalLength() > std::sqrt(bestDistanceSq) + kSideMargin) {
+                    continue;
+                }
+            }
             splits.clear();
             splits.push_back(0.0f);
             splits.push_back(1.0f);
@@ -246,10 +272,9 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
                 if (j == i) {
                     continue;
                 }
-                const VelocityObstacle& other = _velocityObstacles[j];
-                const Vec3 otherEnds[2] = {other.side1, other.side2};
-                for (const Vec3& otherEnd : otherEnds) {
-                    const Vec3 otherFar = other.apex + (otherEnd - other.apex) * 1000.0f;
+                const VelocityObstacle& other = cones[j];
+                for (std::size_t end = 0; end < 2; ++end) {
+                    const Vec3& otherFar = fars[2 * j + end];
                     float t = 0.0f;
                     if (CrowdGeometry::SegmentCrossing(own.apex, far, other.apex, otherFar, t)) {
                         splits.push_back(t);
@@ -269,18 +294,19 @@ Vec3 ObstacleAvoidanceBehavior::MainChoice(const Vec3& preferred) {
                 }
             }
             for (std::size_t k = 0; k + 1 < candidates.size(); ++k) {
-                const Vec3 middle = (candidates[k] + candidates[k + 1]) * 0.5f;
-                bool permitted = true;
-                for (std::size_t j = 0; j < count && permitted; ++j) {
-                    permitted = j == i || !_velocityObstacles[j].Contains(middle, false);
-                }
-                if (!permitted) {
-                    continue;
-                }
+                // Only a piece that would come nearer than the best so far needs the cone tests.
                 const Vec3 nearest =
                     CrowdGeometry::ClosestOnSegment(candidates[k], candidates[k + 1], preferred);
                 const float distanceSq = (nearest - preferred).HorizontalLengthSq();
-                if (distanceSq < bestDistanceSq) {
+                if (!(distanceSq < bestDistanceSq)) {
+                    continue;
+                }
+                const Vec3 middle = (candidates[k] + candidates[k + 1]) * 0.5f;
+                bool permitted = true;
+                for (std::size_t j = 0; j < count && permitted; ++j) {
+                    permitted = j == i || !cones[j].Contains(middle, false);
+                }
+                if (permitted) {
                     bestDistanceSq = distanceSq;
                     best = nearest;
                 }

@@ -2,6 +2,7 @@
 // Velocity-obstacle avoidance of a velocity agent: the nearest obstacles' cones and a permitted velocity.
 
 #include <cfloat>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -40,13 +41,13 @@ public:
     void GatherObstacles();
 
     float GetRange() const { return _range; }
-    int GetPriority() const { return _priority; }
     /// The known obstacles, nearest first (the whole list in order).
     const std::vector<std::pair<float, Obstacle*>>& GetKnownObstacles() {
         SortRest();
         return _obstacles;
     }
-    const std::vector<VelocityObstacle>& GetVelocityObstacles() const { return _velocityObstacles; }
+    /// The cones of the latest step (of any agent: the list is scratch every behaviour reuses in turn).
+    static const std::vector<VelocityObstacle>& GetVelocityObstacles();
 
 private:
     /// Whether the crowd times this agent's stages now.
@@ -59,16 +60,16 @@ private:
     /// Orders the rest of `_obstacles` when a step reads beyond the ordered front.
     void SortRest();
 
-    int _enabled = 1;
-    VelocityAgent* _agent;  // the owner
-    int _priority;
-    bool _active = true;
-    int _maxVelocityObstacles = kMaxVelocityObstacles;
+    // First, in the padding after the base's members.
     float _range;
+    VelocityAgent* _agent;  // the owner
     std::vector<std::pair<float, Obstacle*>> _obstacles;
-    std::vector<VelocityObstacle> _velocityObstacles;
     float _gatherInterval;
     float _sinceGather = FLT_MAX;
     /// How many of `_obstacles` from the front are in order; the rest is ordered when a step reaches it.
-    std::size_t _sortedCount = 0;
+    std::uint32_t _sortedCount = 0;
+    // Small values together at the end: each among the wider members would pad the behaviour.
+    std::int8_t _maxVelocityObstacles = kMaxVelocityObstacles;
+    std::int8_t _enabled = 1;
+    bool _active = true;
 };

@@ -33,17 +33,17 @@ void PlayerNPC::PreUpdate(float /*dt*/) {
     _previousYaw = _yaw;
     _yaw = _object->GetRotYPR().x;
     _heading = Vec3(-std::sin(_yaw), 0.0f, std::cos(_yaw));
-    _wallSensor->MarkDirty();
+    _steering->walls.MarkDirty();
 }
 
 bool PlayerNPC::Accepts() {
-    _wallSensor->MarkDirty();
-    if (!_wallSensor->CheckClearance(_radius, &_contactPoint, &_contactEdge)) {
+    _steering->walls.MarkDirty();
+    if (!_steering->walls.CheckClearance(_radius, &_contactPoint, &_contactEdge)) {
         return false;
     }
-    _avoidance->GatherNeighbours(4.0f * _minRadius);
+    _steering->avoidance.GatherNeighbours(4.0f * _minRadius);
     float nearestSq = -1.0f;
-    for (const NPC* other : _avoidance->GetNeighbours()) {
+    for (const NPC* other : _steering->avoidance.GetNeighbours()) {
         if (other == this) {
             continue;
         }

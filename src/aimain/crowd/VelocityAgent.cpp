@@ -38,14 +38,29 @@ void VelocityAgent::Init() {
     }
 }
 
-void VelocityAgent::SetBehavior(int priority, std::unique_ptr<NPCBehavior> behavior) {
-    const auto at = std::lower_bound(_behaviors.begin(), _behaviors.end(), priority,
-                                     [](const auto& entry, int key) { return entry.first < key; });
-    if (at != _behaviors.end() && at->first == priority) {
-        at->second = std::move(behavior);
-    } else {
-        _behaviors.emplace(at, priority, std::move(behavior));
+NPCBehavior* VelocityAgent::GetBehavior(int priority) const {
+    for (NPCBehavior* behavior = _behaviors.get(); behavior != nullptr; behavior = behavior->GetNext()) {
+        if (behavior->_priority == priority) {
+            return behavior;
+        }
     }
+    return nullptr;
+}
+
+void VelocityAgent::SetBehavior(int priority, std::unique_ptr<NPCBehavior> behavior) {
+    std::unique_ptr<NPCBehavior>* link = &_behaviors;
+    while (*link != nullptr && (*link)->_priority < priority) {
+        link = &(*link)->_next;
+    }
+    std::unique_ptr<NPCBehavior> rest =
+        *link != nullptr && (*link)->_priority == priority ? std::move((*link)->_next) : std::move(*link);
+    if (behavior == nullptr) {
+        *link = std::move(rest);
+        return;
+    }
+    behavior->_priority = priority;
+    behavior->_next = std::move(rest);
+    *link = std::move(behavior);
 }
 
 void VelocityAgent::OnCrowdMeshChanged(Core::NavMesh* mesh) {
@@ -87,7 +102,7 @@ void VelocityAgent::PreUpdate(float dt) {
     _previousPosition = _position;
     _position = _object->GetRawPos();
     AdaptRadius(dt, 0.05f, (_motionFlags & (kAvoided | kAvoidedSoft)) != 0);
-    for (auto& [priority, behavior] : _behaviors) {
+    for (NPCBehavior* behavior = _behaviors.get(); behavior != nullptr; behavior = behavior->GetNext()) {
         behavior->PreUpdate(dt);
     }
     NPCPathFollower* follower = GetNPCPathFollower();
@@ -118,7 +133,7 @@ bool VelocityAgent::Update(float dt) {
     _velocity = _preferredVelocity;
     AIMainCrowd* crowd = GetCrowdMain();
     ProfileTimer timer(crowd == nullptr || crowd->IsTimingNPC());
-    for (auto& [priority, behavior] : _behaviors) {
+    for (NPCBehavior* behavior = _behaviors.get(); behavior != nullptr; behavior = behavior->GetNext()) {
         behavior->Update(dt);
     }
     float unused = 0.0f;

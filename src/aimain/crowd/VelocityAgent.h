@@ -2,13 +2,10 @@
 // An NPC that walks at a preferred velocity and leaves its steering to behaviours.
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "aimain/crowd/NPC.h"
+#include "aimain/crowd/NPCBehavior.h"
 #include "aimain/crowd/Obstacle.h"
-
-class NPCBehavior;
 
 /// A crowd agent that is also a moving obstacle in the motion-field grid: each frame it wants its
 /// preferred velocity toward the path follower's target, and its behaviours (velocity-obstacle
@@ -45,11 +42,16 @@ public:
     float GetTargetDistance() const { return _targetDistance; }
     /// Range of the avoidance behaviour (0 when it has none); every other agent's cone asks for it.
     float GetAvoidanceRange() const { return _avoidanceRange; }
-    /// Behaviours by ascending priority (one per priority).
-    using Behaviors = std::vector<std::pair<int, std::unique_ptr<NPCBehavior>>>;
-    const Behaviors& GetBehaviors() const { return _behaviors; }
-    /// Adds a behaviour at its priority, replacing the one there.
+    /// The behaviour of the lowest priority (the others follow by GetNext); null when there is none.
+    NPCBehavior* GetFirstBehavior() const { return _behaviors.get(); }
+    /// The behaviour at a priority; null when there is none.
+    NPCBehavior* GetBehavior(int priority) const;
+    /// Adds a behaviour at its priority, replacing the one there (a null one removes it).
     void SetBehavior(int priority, std::unique_ptr<NPCBehavior> behavior);
+
+protected:
+    /// Its behaviours steer it: no avoidance of the plain kind, no wall sensor.
+    bool UsesCrowdSteering() const override { return false; }
 
 private:
     OrloMathLib::Vec3 _velocity;
@@ -59,7 +61,6 @@ private:
     float _politeness = 0.5f;
     float _targetDistance = 0.5f;
     float _avoidanceRange = 0.0f;
-    /// A sorted vector instead of a tree: agents have one or two behaviours, and a tree node per
-    /// behaviour costs bytes and a pointer chase on every frame's walk.
-    Behaviors _behaviors;
+    /// By ascending priority, one per priority, each holding the next.
+    std::unique_ptr<NPCBehavior> _behaviors;
 };
