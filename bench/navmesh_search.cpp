@@ -41,7 +41,25 @@ struct Fixture {
     /// The exact shortest way of each pair for a point on the water the vessel may use.
     std::vector<double> shortest;
     std::string error;
+    /// The table of ways between entrance edges for the vessel's size, worked out before the runs: wall
+    /// time, resident memory it added, and whether the mesh was small enough for it.
+    double tableMillis = 0.0;
+    double tableMegabytes = 0.0;
+    bool tabled = false;
 };
+
+/// Resident memory of the process, MB.
+double ResidentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
 
 std::string CoastMeshFile() {
     if (const char* file = std::getenv("SEASIM_COAST_MESH")) {
@@ -80,6 +98,12 @@ const Fixture& Scene(int which) {
         f.error = file + " did not load";
         return f;
     }
+    const double residentBefore = ResidentMegabytes();
+    const auto tableBegin = std::chrono::steady_clock::now();
+    f.tabled = f.mesh->PrepareAgentSize(kWidth, kDepth);
+    f.tableMillis =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tableBegin).count();
+    f.tableMegabytes = ResidentMegabytes() - residentBefore;
     Core::EngineRandom::Seed(20261213);
     while (static_cast<int>(f.pairs.size()) < kPairs) {
         Vec3 a;
@@ -217,6 +241,9 @@ void RunQueries(benchmark::State& state, Query query, bool measureLength) {
     }
     state.counters["failures"] = failures;
     state.counters["polygons"] = static_cast<double>(scene.mesh->GetPolygons().size());
+    state.counters["table_build_ms"] = scene.tableMillis;
+    state.counters["table_mb"] = scene.tableMegabytes;
+    state.counters["tabled"] = scene.tabled ? 1 : 0;
 }
 
 /// Registers a query on both meshes: `harbourIterations` on the harbour, every pair once on the coastline.
@@ -292,6 +319,40 @@ void BM_HarbourUnreachable(benchmark::State& state) {
     state.counters["polygons"] = static_cast<double>(harbour.mesh->GetPolygons().size());
 }
 BENCHMARK(BM_HarbourUnreachable)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+/// The table of ways between entrance edges built a slice per corridor search (a mesh nobody prepared): how
+/// many corridor searches of the harbour's pairs it takes, and their CPU time while it is built and after.
+void BM_TableSlices(benchmark::State& state) {
+    const Fixture& harbour = Scene(0);
+    if (!harbour.mesh) {
+        state.SkipWithError(harbour.error.c_str());
+        return;
+    }
+    std::vector<double> building;
+    std::vector<double> ready;
+    for (auto _ : state) {
+        building.clear();
+        ready.clear();
+        auto mesh = NavMesh::LoadObj(SEASIM_SOURCE_DIR "/scenes/meshes/harbour_large.obj");
+        Path path;
+        for (std::size_t i = 0; ready.size() < harbour.pairs.size(); i = (i + 1) % harbour.pairs.size()) {
+            const bool tabled = mesh->IsAgentSizePrepared(kWidth, kDepth);
+            path.SetParameters(harbour.pairs[i].first, harbour.pairs[i].second, nullptr, nullptr, kWidth,
+                               3.0f, kDepth, -1.0f);
+            const double begin = ThreadMicros();
+            mesh->FindMainPath(&path);
+            (tabled ? ready : building).push_back(ThreadMicros() - begin);
+        }
+    }
+    const double searches = static_cast<double>(building.size());
+    state.counters["searches_to_ready"] = searches;
+    std::sort(building.begin(), building.end());
+    std::sort(ready.begin(), ready.end());
+    state.counters["building_cpu_median_us"] = building.empty() ? 0.0 : building[building.size() / 2];
+    state.counters["building_cpu_max_us"] = building.empty() ? 0.0 : building.back();
+    state.counters["ready_cpu_median_us"] = ready[ready.size() / 2];
+}
+BENCHMARK(BM_TableSlices)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Not a timing: the pairs whose two-level path is longest against the exact shortest way, with the
 /// corridor's own line and the flat search's path beside it (where the length comes from).

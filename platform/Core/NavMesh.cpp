@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
+#include "Core/NavEntranceTable.h"
 #include "Core/NavGeometry.h"
 #include "Core/ObjMeshReader.h"
 #include "Core/Path.h"
@@ -907,6 +909,21 @@ bool NavMesh::ListContainsEdge(const std::vector<NavEdge*>& list, const NavEdge*
 
 CustomEnums::PathFindState NavMesh::FindMainPath(Path* path) const {
     return PathSearch::Corridor(*this, path);
+}
+
+NavEntranceTable& NavMesh::EntranceTable() const {
+    if (!_entranceTable) {
+        _entranceTable = std::make_unique<NavEntranceTable>();
+    }
+    return *_entranceTable;
+}
+
+bool NavMesh::PrepareAgentSize(float width, float depth) const {
+    return IsInitialized() && EntranceTable().Build(*this, width, depth, LONG_MAX);
+}
+
+bool NavMesh::IsAgentSizePrepared(float width, float depth) const {
+    return IsInitialized() && _entranceTable && _entranceTable->IsReady(*this, width, depth);
 }
 
 CustomEnums::PathFindState NavMesh::FindPreparedPath(Path* path) const {

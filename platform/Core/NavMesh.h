@@ -17,6 +17,7 @@
 
 namespace Core {
 
+class NavEntranceTable;
 class Path;
 struct MeshSource;
 struct PathSearchState;
@@ -148,10 +149,17 @@ public:
     CustomEnums::PathFindState FindPolygonPath(Path* path) const;
     /// Straightens the node points from the path's start (after the agent moved) and marks it enhanced.
     void EnhancePath(Path* path) const;
+    /// Works out at once (at load, say) the table of ways between entrance edges that long corridors for
+    /// agents of this size are looked up in; otherwise corridor searches build it a slice at a time. False
+    /// when the mesh is too large for the table (its corridors are searched).
+    bool PrepareAgentSize(float width, float depth) const;
+    /// Corridor searches for agents of this size look their ways up instead of searching.
+    bool IsAgentSizePrepared(float width, float depth) const;
 
 private:
     friend class PathSearch;
     friend class NavReachability;
+    friend class NavEntranceTable;
 
     /// A polygon's ways out, laid out flat for the searches.
     struct SearchPolygon {
@@ -212,6 +220,9 @@ private:
     std::vector<int> _components;
     /// Which regions join for each agent size asked about (filled as searches ask).
     mutable NavReachability _reachability;
+    /// Ways between entrance edges per agent size (made on the first corridor search or preparation).
+    mutable std::unique_ptr<NavEntranceTable> _entranceTable;
+    NavEntranceTable& EntranceTable() const;
     std::vector<SearchPolygon> _searchPolygons;
     std::vector<SearchLink> _searchLinks;
     /// Search scratch (node records sized by this mesh) not lent out: a search borrows one for the call, and

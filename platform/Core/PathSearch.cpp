@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Core/EngineClock.h"
+#include "Core/NavEntranceTable.h"
 #include "Core/NavGeometry.h"
 #include "Core/NavMesh.h"
 #include "Core/Path.h"
@@ -98,6 +99,13 @@ namespace {
 
 /// Corridor crossings closer than this to the next one are left out.
 constexpr float kShortLeg = 100.0f;
+/// Rounds of cutting a looked-up chain's corners inside the water by straight walks.
+constexpr int kStraightenPasses = 3;
+/// Metres a corner must add to the line for its straightening walk.
+constexpr float kStraightenDetour = 0.0f;
+/// Work (nodes settled) a corridor search spends on the table of ways between entrance edges until it is
+/// ready: about a millisecond.
+constexpr long kTableSlice = 4000;
 
 /// Heap order of the open list (cheapest on top). A function object, so the heap operations inline it: a
 /// function pointer cost a call per comparison, several per node.
@@ -499,6 +507,11 @@ bool PathSearch::FollowCorridor(const NavMesh& mesh, const Path& path, const Nav
     if (from < 0 || to < from) {
         return false;
     }
+    // A start on the edge to the next polygon of the chain (a crossing point, often) starts beyond it: string
+    // pulling from a point on its first portal has no side to keep and may bend to the portal's far end.
+    while (from < to && NavMesh::IsPointInPolygon(path._start, mesh._polygons[corridor->chain[from + 1]])) {
+        ++from;
+    }
     search.chain.assign(corridor->chain.begin() + from, corridor->chain.begin() + to + 1);
     search.crossingEdges.assign(corridor->edges.begin() + from, corridor->edges.begin() + to);
     return true;
@@ -762,6 +775,12 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
             search.kind = PathSearchKind::None;
             return path->_state = State::OK;
         }
+        if (LookUpCorridor(mesh, *path, search, start, goal)) {
+            EmitCorridorChain(mesh, *path, search);
+            path->_expandedNodes = static_cast<int>(search.chain.size());
+            search.kind = PathSearchKind::None;
+            return path->_state = State::OK;
+        }
         BeginPortalSearch(mesh, *path, search, start, goal);
     }
     SearchBudget budget(path->_timeBudget);
@@ -788,17 +807,154 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
         std::reverse(search.chain.begin(), search.chain.end());
         std::reverse(search.crossingEdges.begin(), search.crossingEdges.end());
     }
+    EmitCorridorChain(mesh, *path, search);
+    return path->_state = State::OK;
+}
+
+void PathSearch::EmitCorridorChain(const NavMesh& mesh, Path& path, PathSearchState& search) {
     // The chain's nodes on the string-pulled line; the region borders among them are the corridor's.
-    EmitPolygonPath(mesh, *path, search);
-    KeepCorridor(mesh, *path, search);
+    EmitPolygonPath(mesh, path, search);
+    KeepCorridor(mesh, path, search);
     search.crossingPoints.clear();
-    for (const NavEdge& node : path->_nodes) {
+    for (const NavEdge& node : path._nodes) {
         search.crossingPoints.push_back(node.GetPoint());
     }
-    path->_nodes.clear();
-    path->_polygons.clear();
-    EmitRegionCrossings(mesh, *path, search);
-    return path->_state = State::OK;
+    path._nodes.clear();
+    path._polygons.clear();
+    EmitRegionCrossings(mesh, path, search);
+}
+
+bool PathSearch::LookUpCorridor(const NavMesh& mesh, const Path& path, PathSearchState& search,
+                                const NavPolygon* start, const NavPolygon* goal) {
+    // Neighbouring regions are searched: on a short way the table's steps between edge middles weigh more
+    // than on a long one.
+    const std::vector<NavRegion*>& next = start->GetRegion()->GetNeighbourRegions();
+    if (std::find(next.begin(), next.end(), goal->GetRegion()) != next.end()) {
+        return false;
+    }
+    NavEntranceTable& table = mesh.EntranceTable();
+    if (!table.IsReady(mesh, path._width, path._depth) &&
+        !table.Build(mesh, path._width, path._depth, kTableSlice)) {
+        return false;
+    }
+    // From the end lower in x (then z), as the polygon search: a route and its way back take one chain.
+    const Vec3& a = path._start;
+    const Vec3& b = path._destination;
+    const bool reversed = b.x < a.x || (b.x == a.x && b.z < a.z);
+    const bool found = reversed ? table.Route(mesh, path._width, path._depth, b, goal, a, start, search.chain,
+                                              search.crossingEdges)
+                                : table.Route(mesh, path._width, path._depth, a, start, b, goal, search.chain,
+                                              search.crossingEdges);
+    if (!found) {
+        return false;
+    }
+    CutLoops(mesh, search);
+    StraightenChain(mesh, reversed ? b : a, reversed ? a : b, path._width, path._depth, search);
+    if (reversed) {
+        std::reverse(search.chain.begin(), search.chain.end());
+        std::reverse(search.crossingEdges.begin(), search.crossingEdges.end());
+    }
+    return true;
+}
+
+void PathSearch::CutLoops(const NavMesh& mesh, PathSearchState& search) {
+    std::vector<int>& chain = search.chain;
+    std::vector<const NavEdge*>& edges = search.crossingEdges;
+    std::vector<int>& place = search.chainPlace;
+    if (place.size() != mesh._polygons.size()) {
+        place.assign(mesh._polygons.size(), -1);
+    }
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        const int polygon = chain[k];
+        const int seen = place[polygon];
+        if (seen >= 0 && static_cast<std::size_t>(seen) < kept && chain[seen] == polygon) {
+            // Back where the chain was: what it did since is a loop.
+            kept = static_cast<std::size_t>(seen) + 1;
+            continue;
+        }
+        if (kept > 0) {
+            edges[kept - 1] = edges[k - 1];
+        }
+        chain[kept] = polygon;
+        place[polygon] = static_cast<int>(kept);
+        ++kept;
+    }
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        place[chain[k]] = -1;
+    }
+    chain.resize(kept);
+    edges.resize(kept - 1);
+}
+
+void PathSearch::PullChain(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width,
+                           PathSearchState& search) {
+    const std::size_t count = search.crossingEdges.size();
+    const float margin = std::max(0.0f, 0.5f * width);
+    search.funnelLefts.resize(count + 2);
+    search.funnelRights.resize(count + 2);
+    search.funnelLefts[0] = search.funnelRights[0] = from;
+    for (std::size_t i = 0; i < count; ++i) {
+        SetFunnelPortal(mesh, *search.crossingEdges[i], margin, mesh._polygons[search.chain[i]]->GetCentre(),
+                        search.funnelLefts[i + 1], search.funnelRights[i + 1]);
+    }
+    search.funnelLefts[count + 1] = search.funnelRights[count + 1] = to;
+    PullString(search);
+}
+
+bool PathSearch::InnerCorner(const NavMesh& mesh, const PathSearchState& search,
+                             const PathSearchCorner& corner) {
+    if (corner.portal < 1 || static_cast<std::size_t>(corner.portal) > search.crossingEdges.size()) {
+        return false;
+    }
+    const NavEdge& edge = *search.crossingEdges[static_cast<std::size_t>(corner.portal) - 1];
+    for (int end = 0; end < 2; ++end) {
+        const Vec3& vertex = edge.GetVertex(end);
+        if (std::fabs(vertex.x - corner.point.x) < 1e-4f && std::fabs(vertex.z - corner.point.z) < 1e-4f) {
+            return !mesh.IsOutlineVertex(edge.GetVertexIndex(end));
+        }
+    }
+    return false;
+}
+
+void PathSearch::StraightenChain(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width,
+                                 float depth, PathSearchState& search) {
+    std::vector<int>& chain = search.chain;
+    std::vector<const NavEdge*>& edges = search.crossingEdges;
+    for (int pass = 0; pass < kStraightenPasses; ++pass) {
+        PullChain(mesh, from, to, width, search);
+        search.straightenCorners = search.funnelCorners;
+        const std::vector<PathSearchCorner>& corners = search.straightenCorners;
+        bool changed = false;
+        // From the far end back, so the chain before a splice keeps its places.
+        for (int k = static_cast<int>(corners.size()) - 2; k >= 1; --k) {
+            // A corner the line hardly bends at is not worth a walk.
+            const float detour = NavGeometry::Distance(corners[k - 1].point, corners[k].point) +
+                                 NavGeometry::Distance(corners[k].point, corners[k + 1].point) -
+                                 NavGeometry::Distance(corners[k - 1].point, corners[k + 1].point);
+            if (detour < kStraightenDetour || !InnerCorner(mesh, search, corners[k])) {
+                continue;
+            }
+            // The polygon beyond the portal of the corner before, and the one ahead of the portal after.
+            const int first = corners[k - 1].portal;
+            const int last = corners[k + 1].portal - 1;
+            if (first > last || !WalkStraight(mesh, corners[k - 1].point, corners[k + 1].point, width, depth,
+                                              mesh._polygons[chain[first]], mesh._polygons[chain[last]],
+                                              search.walkChain, search.walkEdges, search.walkPoints)) {
+                continue;
+            }
+            chain.erase(chain.begin() + first, chain.begin() + last + 1);
+            chain.insert(chain.begin() + first, search.walkChain.begin(), search.walkChain.end());
+            edges.erase(edges.begin() + first, edges.begin() + last);
+            edges.insert(edges.begin() + first, search.walkEdges.begin(), search.walkEdges.end());
+            changed = true;
+            --k;  // the corner before is an end of this walk
+        }
+        if (!changed) {
+            return;
+        }
+        CutLoops(mesh, search);
+    }
 }
 
 void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {

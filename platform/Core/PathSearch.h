@@ -87,6 +87,13 @@ struct PathSearchState {
     std::vector<OrloMathLib::Vec3> funnelRights;
     std::vector<PathSearchCorner> funnelCorners;
     std::vector<OrloMathLib::Vec3> funnelPoints;
+    // Scratch of straightening a looked-up chain: its corners, and a straight walk between two of them.
+    std::vector<PathSearchCorner> straightenCorners;
+    std::vector<int> walkChain;
+    std::vector<const NavEdge*> walkEdges;
+    std::vector<OrloMathLib::Vec3> walkPoints;
+    /// Per polygon its place in the chain while loops are cut (−1 otherwise).
+    std::vector<int> chainPlace;
 };
 
 /// The polygon chain of a path's last corridor, kept with the path for the searches inside its regions that
@@ -176,6 +183,30 @@ private:
     /// The region borders the chain's line crosses become the path's nodes (a region touched only at a
     /// corner, or left again within a short leg, is no leg of its own).
     static void EmitRegionCrossings(const NavMesh& mesh, Path& path, const PathSearchState& search);
+    /// The corridor looked up in the mesh's table of ways between entrance edges, into the scratch chain;
+    /// false for neighbouring regions, while the table is not ready (a slice of it is built) or when it
+    /// holds no way.
+    static bool LookUpCorridor(const NavMesh& mesh, const Path& path, PathSearchState& search,
+                               const NavPolygon* start, const NavPolygon* goal);
+    /// Cuts out of the scratch chain what lies between two visits of one polygon.
+    static void CutLoops(const NavMesh& mesh, PathSearchState& search);
+    /// The scratch chain from `from` to `to` string-pulled (corners and points in the funnel lists).
+    static void PullChain(const NavMesh& mesh, const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to,
+                          float width, PathSearchState& search);
+    /// A corner of the pulled line on a polygon corner inside the water (not on the outline): the chain bends
+    /// there only because its polygons do.
+    static bool InnerCorner(const NavMesh& mesh, const PathSearchState& search,
+                            const PathSearchCorner& corner);
+    /// Where the chain's pulled line bends at a corner inside the water, the chain between the corners
+    /// before and after it is replaced by the straight walk between them when that is open to the agent.
+    /// The table's ways step between edge middles and must cross the entrance edges they chose; the
+    /// walks free the line from both.
+    static void StraightenChain(const NavMesh& mesh, const OrloMathLib::Vec3& from,
+                                const OrloMathLib::Vec3& to, float width, float depth,
+                                PathSearchState& search);
+    /// The scratch chain (start to destination) string-pulled, kept for the legs, and its region crossings
+    /// as the path's nodes.
+    static void EmitCorridorChain(const NavMesh& mesh, Path& path, PathSearchState& search);
     /// Keeps the chain as the corridor that the searches inside its regions follow.
     static void KeepCorridor(const NavMesh& mesh, Path& path, const PathSearchState& search);
     /// The part of the kept corridor from `start` to `goal` into the scratch chain; false when the corridor

@@ -478,13 +478,77 @@ TEST(PathSearchLength, TwoLevelPathsMatchTheShortestWayWorkedOutByHand) {
         auto mesh = NavMesh::LoadObjText(grid.Text(), "case.obj");
         ASSERT_TRUE(mesh) << c.name;
         ASSERT_GT(mesh->GetRegions().size(), 3u) << c.name;
+        // Searched, then looked up in the table of ways between entrance edges.
+        for (const bool tabled : {false, true}) {
+            if (tabled) {
+                ASSERT_TRUE(mesh->PrepareAgentSize(c.width, 0.0f)) << c.name;
+            }
+            std::vector<Core::NavEdge> nodes;
+            float length = 0.0f;
+            ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, c.from, c.to, c.width, 0.0f, nodes, length))
+                << c.name << (tabled ? ", tabled" : "");
+            // Never shorter than possible (through the island or the gap), and not much longer.
+            EXPECT_GE(length, c.shortest - 0.05f) << c.name << (tabled ? ", tabled" : "");
+            EXPECT_LT(length, (1.0f + c.slack) * c.shortest) << c.name << (tabled ? ", tabled" : "");
+        }
+    }
+}
+
+TEST(PathSearchTable, CorridorsAreLookedUpOnceTheTableIsBuiltSliceBySlice) {
+    // The island basin of the case above, crossed from far left to far right below the island.
+    Core::ErrorLog::SetEcho(false);
+    NavTest::GridMesh grid;
+    grid.cellsX = 40;
+    grid.cellsZ = 30;
+    grid.blocked = [](int x, int z) { return x >= 15 && x < 25 && z >= 5 && z < 15; };
+    auto mesh = NavMesh::LoadObjText(grid.Text(), "island.obj");
+    ASSERT_TRUE(mesh);
+    const Vec3 from{5, 0, 60};
+    const Vec3 to{395, 0, 60};
+    const float width = 10.0f;
+    const float shortest = 2.0f * std::sqrt(145.0f * 145.0f + 10.0f * 10.0f) + 100.0f;
+    // Each corridor search builds a slice until the table is ready; each answers with a sound path.
+    int searches = 0;
+    while (!mesh->IsAgentSizePrepared(width, 0.0f) && searches < 1000) {
         std::vector<Core::NavEdge> nodes;
         float length = 0.0f;
-        ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, c.from, c.to, c.width, 0.0f, nodes, length)) << c.name;
-        // Never shorter than possible (through the island or the gap), and not much longer.
-        EXPECT_GE(length, c.shortest - 0.05f) << c.name;
-        EXPECT_LT(length, (1.0f + c.slack) * c.shortest) << c.name;
+        ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, from, to, width, 0.0f, nodes, length));
+        EXPECT_LT(length, 1.03f * shortest);
+        ++searches;
     }
+    EXPECT_GT(searches, 1);
+    EXPECT_LT(searches, 1000);
+
+    // Looked up: one node per region border the line crosses, bound to the polygon entered.
+    Path path;
+    path.SetParameters(from, to, nullptr, nullptr, width, 2.0f, 0.0f, -1.0f);
+    ASSERT_EQ(PathFindState::OK, mesh->FindMainPath(&path));
+    const Core::NavRegion* region = mesh->FindPolygon(from, -1.0f)->GetRegion();
+    ASSERT_FALSE(path.GetNodes().empty());
+    for (const Core::NavEdge& node : path.GetNodes()) {
+        EXPECT_TRUE(node.IsEntrance());
+        EXPECT_GE(node.GetWidth(), width);
+        ASSERT_NE(nullptr, node.GetPolygon());
+        EXPECT_TRUE(node.GetPolygon() == node.GetPolygon(0) || node.GetPolygon() == node.GetPolygon(1));
+        EXPECT_NE(node.GetPolygon()->GetRegion(), region);
+        region = node.GetPolygon()->GetRegion();
+    }
+    EXPECT_EQ(mesh->FindPolygon(to, -1.0f)->GetRegion(), region);
+    std::vector<Core::NavEdge> nodes;
+    float length = 0.0f;
+    ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, from, to, width, 0.0f, nodes, length));
+    EXPECT_GE(length, shortest - 0.05f);
+    EXPECT_LT(length, 1.03f * shortest);
+    // The way back takes the same polygons: the same line.
+    float lengthBack = 0.0f;
+    ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, to, from, width, 0.0f, nodes, lengthBack));
+    EXPECT_NEAR(length, lengthBack, 0.01f);
+
+    // Each agent size has its own table; a new content has none.
+    EXPECT_FALSE(mesh->IsAgentSizePrepared(12.0f, 0.0f));
+    EXPECT_FALSE(mesh->IsAgentSizePrepared(width, -3.0f));
+    *mesh = std::move(*NavMesh::LoadObjText(grid.Text(), "island.obj"));
+    EXPECT_FALSE(mesh->IsAgentSizePrepared(width, 0.0f));
 }
 
 TEST(PathSearchLength, NoWayForTheAgentsSizeIsAnsweredWithoutASearch) {
