@@ -99,10 +99,12 @@ namespace {
 
 /// Corridor crossings closer than this to the next one are left out.
 constexpr float kShortLeg = 100.0f;
+/// Regions a mesh needs for its corridor searches to build the table of ways between entrance edges.
+constexpr std::size_t kTableMinRegions = 64;
 /// Rounds of cutting a looked-up chain's corners inside the water by straight walks.
-constexpr int kStraightenPasses = 3;
+constexpr int kStraightenPasses = 1;
 /// Metres a corner must add to the line for its straightening walk.
-constexpr float kStraightenDetour = 0.0f;
+constexpr float kStraightenDetour = 3.0f;
 /// Work (nodes settled) a corridor search spends on the table of ways between entrance edges until it is
 /// ready: about a millisecond.
 constexpr long kTableSlice = 4000;
@@ -832,9 +834,11 @@ bool PathSearch::LookUpCorridor(const NavMesh& mesh, const Path& path, PathSearc
     if (std::find(next.begin(), next.end(), goal->GetRegion()) != next.end()) {
         return false;
     }
+    // Meshes of few regions are not worth a table unless prepared: their portal search is short.
     NavEntranceTable& table = mesh.EntranceTable();
     if (!table.IsReady(mesh, path._width, path._depth) &&
-        !table.Build(mesh, path._width, path._depth, kTableSlice)) {
+        (mesh._regions.size() < kTableMinRegions ||
+         !table.Build(mesh, path._width, path._depth, kTableSlice))) {
         return false;
     }
     // From the end lower in x (then z), as the polygon search: a route and its way back take one chain.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Core/EngineClock.h"
@@ -495,14 +496,17 @@ TEST(PathSearchLength, TwoLevelPathsMatchTheShortestWayWorkedOutByHand) {
 }
 
 TEST(PathSearchTable, CorridorsAreLookedUpOnceTheTableIsBuiltSliceBySlice) {
-    // The island basin of the case above, crossed from far left to far right below the island.
+    // The island basin of the case above, crossed from far left to far right below the island, in regions of
+    // 4 × 4 cells: enough regions for corridor searches to build the table.
     Core::ErrorLog::SetEcho(false);
     NavTest::GridMesh grid;
     grid.cellsX = 40;
     grid.cellsZ = 30;
     grid.blocked = [](int x, int z) { return x >= 15 && x < 25 && z >= 5 && z < 15; };
+    grid.group = [](int x, int z) { return "r" + std::to_string(x / 4) + "_" + std::to_string(z / 4); };
     auto mesh = NavMesh::LoadObjText(grid.Text(), "island.obj");
     ASSERT_TRUE(mesh);
+    ASSERT_GE(mesh->GetRegions().size(), 64u);
     const Vec3 from{5, 0, 60};
     const Vec3 to{395, 0, 60};
     const float width = 10.0f;
@@ -544,11 +548,19 @@ TEST(PathSearchTable, CorridorsAreLookedUpOnceTheTableIsBuiltSliceBySlice) {
     ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, to, from, width, 0.0f, nodes, lengthBack));
     EXPECT_NEAR(length, lengthBack, 0.01f);
 
-    // Each agent size has its own table; a new content has none.
+    // Each agent size has its own table; a new content has none, and one of few regions gets one only when
+    // prepared.
     EXPECT_FALSE(mesh->IsAgentSizePrepared(12.0f, 0.0f));
     EXPECT_FALSE(mesh->IsAgentSizePrepared(width, -3.0f));
+    grid.group = nullptr;
     *mesh = std::move(*NavMesh::LoadObjText(grid.Text(), "island.obj"));
+    ASSERT_LT(mesh->GetRegions().size(), 64u);
+    for (int search = 0; search < 10; ++search) {
+        ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, from, to, width, 0.0f, nodes, length));
+    }
     EXPECT_FALSE(mesh->IsAgentSizePrepared(width, 0.0f));
+    EXPECT_TRUE(mesh->PrepareAgentSize(width, 0.0f));
+    EXPECT_TRUE(mesh->IsAgentSizePrepared(width, 0.0f));
 }
 
 TEST(PathSearchLength, NoWayForTheAgentsSizeIsAnsweredWithoutASearch) {
