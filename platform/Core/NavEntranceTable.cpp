@@ -75,7 +75,8 @@ std::size_t NavEntranceTable::HeldBytes() const {
         bytes += tables.treeCost.capacity() * sizeof(float) + tables.treeLink.capacity() * sizeof(int) +
                  tables.arcFirst.capacity() * sizeof(int) + tables.arcNode.capacity() * sizeof(int) +
                  tables.arcCost.capacity() * sizeof(float) + tables.distance.capacity() * sizeof(float) +
-                 tables.firstStep.capacity() * sizeof(std::uint16_t);
+                 tables.firstStep.capacity() * sizeof(std::uint16_t) +
+                 tables.pendingArcs.capacity() * sizeof(Arc);
     }
     return bytes;
 }
@@ -175,9 +176,10 @@ bool NavEntranceTable::Build(const NavMesh& mesh, float width, float depth, long
     const int regionCount = static_cast<int>(mesh.GetRegions().size());
     while (!tables->ready && work > 0) {
         if (tables->regionsDone < regionCount) {
-            work -= BuildTrees(mesh, *tables, tables->regionsDone++);
+            const int region = tables->regionsDone++;
+            work -= BuildTrees(mesh, *tables, region) + AddArcs(mesh, *tables, region);
             if (tables->regionsDone == regionCount) {
-                BuildArcs(mesh, *tables);
+                FinishArcs(*tables);
             }
         } else if (tables->rowsDone < static_cast<int>(_nodeCount)) {
             work -= BuildRow(*tables, tables->rowsDone++);
@@ -290,35 +292,40 @@ float NavEntranceTable::Through(const NavMesh& mesh, const Tables& tables, int r
     return ToEntrance(mesh, tables, region, fromSlot, Middle(edge), polygon);
 }
 
-void NavEntranceTable::BuildArcs(const NavMesh& mesh, Tables& tables) {
-    std::vector<Arc> arcs;
-    for (std::size_t region = 0; region < _slots.size(); ++region) {
-        const int r = static_cast<int>(region);
-        const std::vector<int>& slots = _slots[region];
-        for (std::size_t from = 0; from < slots.size(); ++from) {
-            for (std::size_t to = 0; to < slots.size(); ++to) {
-                if (from == to) {
-                    continue;
-                }
-                const float cost = Through(mesh, tables, r, static_cast<int>(from), static_cast<int>(to));
-                if (cost < FLT_MAX) {
-                    arcs.push_back({slots[from], slots[to], cost});
-                }
+long NavEntranceTable::AddArcs(const NavMesh& mesh, Tables& tables, int region) {
+    const std::vector<int>& slots = _slots[region];
+    for (std::size_t from = 0; from < slots.size(); ++from) {
+        for (std::size_t to = 0; to < slots.size(); ++to) {
+            if (from == to) {
+                continue;
+            }
+            const float cost = Through(mesh, tables, region, static_cast<int>(from), static_cast<int>(to));
+            if (cost < FLT_MAX) {
+                tables.pendingArcs.push_back({slots[from], slots[to], cost});
             }
         }
     }
-    std::sort(arcs.begin(), arcs.end(), [](const Arc& a, const Arc& b) { return a.from < b.from; });
+    return static_cast<long>(slots.size() * slots.size());
+}
+
+void NavEntranceTable::FinishArcs(Tables& tables) {
+    // Filed by their first node: counted, then placed.
     tables.arcFirst.assign(_nodeCount + 1, 0);
-    tables.arcNode.clear();
-    tables.arcCost.clear();
-    for (const Arc& arc : arcs) {
+    for (const Arc& arc : tables.pendingArcs) {
         ++tables.arcFirst[arc.from + 1];
-        tables.arcNode.push_back(arc.to);
-        tables.arcCost.push_back(arc.cost);
     }
     for (std::size_t node = 0; node < _nodeCount; ++node) {
         tables.arcFirst[node + 1] += tables.arcFirst[node];
     }
+    tables.arcNode.resize(tables.pendingArcs.size());
+    tables.arcCost.resize(tables.pendingArcs.size());
+    std::vector<int> next(tables.arcFirst.begin(), tables.arcFirst.end() - 1);
+    for (const Arc& arc : tables.pendingArcs) {
+        const int at = next[arc.from]++;
+        tables.arcNode[at] = arc.to;
+        tables.arcCost[at] = arc.cost;
+    }
+    tables.pendingArcs = {};
 }
 
 long NavEntranceTable::BuildRow(Tables& tables, int source) {

@@ -44,6 +44,12 @@ public:
     void Clear();
 
 private:
+    /// A way between two entrance edges through one region.
+    struct Arc {
+        int from;
+        int to;
+        float cost;
+    };
     /// One agent size's trees and table.
     struct Tables {
         float width = 0.0f;
@@ -56,6 +62,8 @@ private:
         /// entered to the entrance edge, and the search link it leaves by (−2 at the edge, −1 unreached).
         std::vector<float> treeCost;
         std::vector<int> treeLink;
+        /// Arcs of the regions whose trees are built, until every region has its trees.
+        std::vector<Arc> pendingArcs;
         /// Arcs between entrance edges through one region: from `arcFirst[n]` to `arcFirst[n + 1]`.
         std::vector<int> arcFirst;
         std::vector<int> arcNode;
@@ -64,11 +72,6 @@ private:
         std::vector<float> distance;
         std::vector<std::uint16_t> firstStep;
     };
-    struct Arc {
-        int from;
-        int to;
-        float cost;
-    };
 
     /// Numbers the entrance edges (a region's runs to one neighbour together) and places the trees.
     void Index(const NavMesh& mesh);
@@ -76,7 +79,10 @@ private:
     Tables* Find(float width, float depth);
     const Tables* Find(float width, float depth) const;
     long BuildTrees(const NavMesh& mesh, Tables& tables, int region);
-    void BuildArcs(const NavMesh& mesh, Tables& tables);
+    /// The arcs through a region whose trees are built (work: its entrance slots squared).
+    long AddArcs(const NavMesh& mesh, Tables& tables, int region);
+    /// The arcs filed by their first node, once every region has its trees.
+    void FinishArcs(Tables& tables);
     long BuildRow(Tables& tables, int source);
     /// Length of the way from a point in a polygon of `region` to its entrance slot's edge (FLT_MAX when
     /// there is none for the size).
