@@ -865,6 +865,9 @@ void PathSearch::CutLoops(const NavMesh& mesh, PathSearchState& search) {
     std::vector<int>& chain = search.chain;
     std::vector<const NavEdge*>& edges = search.crossingEdges;
     std::vector<int>& place = search.chainPlace;
+    if (chain.empty()) {
+        return;
+    }
     if (place.size() != mesh._polygons.size()) {
         place.assign(mesh._polygons.size(), -1);
     }
@@ -884,6 +887,7 @@ void PathSearch::CutLoops(const NavMesh& mesh, PathSearchState& search) {
         place[polygon] = static_cast<int>(kept);
         ++kept;
     }
+    // (A place left by a polygon cut out is told apart by the check of the chain above.)
     for (std::size_t k = 0; k < chain.size(); ++k) {
         place[chain[k]] = -1;
     }

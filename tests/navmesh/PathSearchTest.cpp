@@ -55,6 +55,24 @@ PathFindState TwoLevel(const NavMesh& mesh, const Vec3& from, const Vec3& to, fl
     return PathFindState::OK;
 }
 
+/// A corridor's nodes: each on an entrance edge wide enough for the agent, bound to the polygon it enters, in
+/// another region than the one reached so far (legs too short to steer are left out, so not always the
+/// next one), the last in the destination's region.
+void ExpectRegionCrossings(const NavMesh& mesh, const std::vector<Core::NavEdge>& corridor, const Vec3& from,
+                           const Vec3& to, float width) {
+    ASSERT_FALSE(corridor.empty());
+    const Core::NavRegion* region = mesh.FindPolygon(from, -1.0f)->GetRegion();
+    for (const Core::NavEdge& node : corridor) {
+        EXPECT_TRUE(node.IsEntrance());
+        EXPECT_GE(node.GetWidth(), width);
+        ASSERT_NE(nullptr, node.GetPolygon());
+        EXPECT_TRUE(node.GetPolygon() == node.GetPolygon(0) || node.GetPolygon() == node.GetPolygon(1));
+        EXPECT_NE(node.GetPolygon()->GetRegion(), region);
+        region = node.GetPolygon()->GetRegion();
+    }
+    EXPECT_EQ(mesh.FindPolygon(to, -1.0f)->GetRegion(), region);
+}
+
 /// A 400 × 200 m basin of 10 m cells with a wall across it. The wall has a 10 m gap at the bottom, a 40 m
 /// gap at the top, and a shallow strip (2 m) in front of the wide gap.
 class PathSearchTest : public SeasimTest::QuietLog<> {
@@ -172,18 +190,7 @@ TEST_F(PathSearchTest, CorridorCrossesRegionsAndRefinesIntoASoundPath) {
     ASSERT_EQ(PathFindState::OK, mesh->FindMainPath(&path));
     const std::vector<Core::NavEdge> corridor = path.GetPathNodesCopy();
     ASSERT_FALSE(corridor.empty());
-    const Core::NavRegion* region = mesh->FindPolygon(from, -1.0f)->GetRegion();
-    for (const Core::NavEdge& node : corridor) {
-        EXPECT_TRUE(node.IsEntrance());
-        EXPECT_GE(node.GetWidth(), 8.0f);
-        // Each crossing enters another region (legs too short to steer are left out, so not always
-        // from the region reached so far) and binds the polygon entered.
-        ASSERT_NE(nullptr, node.GetPolygon());
-        EXPECT_TRUE(node.GetPolygon() == node.GetPolygon(0) || node.GetPolygon() == node.GetPolygon(1));
-        EXPECT_NE(node.GetPolygon()->GetRegion(), region);
-        region = node.GetPolygon()->GetRegion();
-    }
-    EXPECT_EQ(mesh->FindPolygon(to, -1.0f)->GetRegion(), region);
+    ExpectRegionCrossings(*mesh, corridor, from, to, 8.0f);
 
     std::vector<Core::NavEdge> nodes;
     float length = 0.0f;
@@ -527,17 +534,7 @@ TEST(PathSearchTable, CorridorsAreLookedUpOnceTheTableIsBuiltSliceBySlice) {
     Path path;
     path.SetParameters(from, to, nullptr, nullptr, width, 2.0f, 0.0f, -1.0f);
     ASSERT_EQ(PathFindState::OK, mesh->FindMainPath(&path));
-    const Core::NavRegion* region = mesh->FindPolygon(from, -1.0f)->GetRegion();
-    ASSERT_FALSE(path.GetNodes().empty());
-    for (const Core::NavEdge& node : path.GetNodes()) {
-        EXPECT_TRUE(node.IsEntrance());
-        EXPECT_GE(node.GetWidth(), width);
-        ASSERT_NE(nullptr, node.GetPolygon());
-        EXPECT_TRUE(node.GetPolygon() == node.GetPolygon(0) || node.GetPolygon() == node.GetPolygon(1));
-        EXPECT_NE(node.GetPolygon()->GetRegion(), region);
-        region = node.GetPolygon()->GetRegion();
-    }
-    EXPECT_EQ(mesh->FindPolygon(to, -1.0f)->GetRegion(), region);
+    ExpectRegionCrossings(*mesh, path.GetNodes(), from, to, width);
     std::vector<Core::NavEdge> nodes;
     float length = 0.0f;
     ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, from, to, width, 0.0f, nodes, length));
