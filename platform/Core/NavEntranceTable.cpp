@@ -67,6 +67,7 @@ const NavEntranceTable::Tables* NavEntranceTable::Find(float width, float depth)
 void NavEntranceTable::Clear() {
     _sizes.clear();
     _indexed = false;
+    _tooLarge = false;
 }
 
 std::size_t NavEntranceTable::HeldBytes() const {
@@ -144,7 +145,21 @@ bool NavEntranceTable::Build(const NavMesh& mesh, float width, float depth, long
         _serial = mesh.GetSerial();
     }
     if (!_indexed) {
-        Index(mesh);
+        // Too many entrance edges for the table: known from the regions' lists, before anything is numbered.
+        std::size_t entrances = 0;
+        for (const NavRegion* region : mesh.GetRegions()) {
+            entrances += region->GetEntranceEdges().size();
+        }
+        entrances /= 2;
+        _tooLarge = entrances == 0 || entrances >= kNoStep ||
+                    entrances * entrances * (sizeof(float) + sizeof(std::uint16_t)) > kMemoryBound;
+        if (!_tooLarge) {
+            Index(mesh);
+        }
+        _indexed = true;
+    }
+    if (_tooLarge) {
+        return false;
     }
     Tables* tables = Find(width, depth);
     if (tables != nullptr && tables != &_sizes.back()) {

@@ -97,6 +97,8 @@ private:
 
     std::uint64_t _serial = 0;
     bool _indexed = false;
+    /// The mesh has too many entrance edges for a table within the memory bound.
+    bool _tooLarge = false;
     std::size_t _nodeCount = 0;
     /// Mesh edge of each entrance node, and each edge's node (−1 for other edges).
     std::vector<int> _edgeOfNode;

@@ -455,7 +455,7 @@ State PathSearch::ExpandPolygons(const NavMesh& mesh, const Path& path, PathSear
     }
 }
 
-void PathSearch::EmitPolygonPath(const NavMesh& mesh, Path& path, PathSearchState& search) {
+void PathSearch::EmitPolygonPath(const NavMesh& mesh, Path& path, PathSearchState& search, bool pulled) {
     for (int index : search.chain) {
         path._polygons.push_back(mesh._polygons[index]);
     }
@@ -463,7 +463,14 @@ void PathSearch::EmitPolygonPath(const NavMesh& mesh, Path& path, PathSearchStat
         path._nodes.push_back(*search.crossingEdges[i]);
         path._nodes.back().SetPolygon(mesh._polygons[search.chain[i + 1]]);
     }
-    PlaceNodes(mesh, path, search);
+    if (!pulled) {
+        PlaceNodes(mesh, path, search);
+        return;
+    }
+    for (std::size_t i = 0; i < path._nodes.size(); ++i) {
+        path._nodes[i].SetPoint(search.funnelPoints[i + 1]);
+    }
+    ScoreNodes(path);
 }
 
 void PathSearch::KeepCorridor(const NavMesh& mesh, Path& path, const PathSearchState& search) {
@@ -777,8 +784,9 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
             search.kind = PathSearchKind::None;
             return path->_state = State::OK;
         }
-        if (LookUpCorridor(mesh, *path, search, start, goal)) {
-            EmitCorridorChain(mesh, *path, search);
+        bool pulled = false;
+        if (LookUpCorridor(mesh, *path, search, start, goal, pulled)) {
+            EmitCorridorChain(mesh, *path, search, pulled);
             path->_expandedNodes = static_cast<int>(search.chain.size());
             search.kind = PathSearchKind::None;
             return path->_state = State::OK;
@@ -813,9 +821,9 @@ State PathSearch::Corridor(const NavMesh& mesh, Path* path) {
     return path->_state = State::OK;
 }
 
-void PathSearch::EmitCorridorChain(const NavMesh& mesh, Path& path, PathSearchState& search) {
+void PathSearch::EmitCorridorChain(const NavMesh& mesh, Path& path, PathSearchState& search, bool pulled) {
     // The chain's nodes on the string-pulled line; the region borders among them are the corridor's.
-    EmitPolygonPath(mesh, path, search);
+    EmitPolygonPath(mesh, path, search, pulled);
     KeepCorridor(mesh, path, search);
     search.crossingPoints.clear();
     for (const NavEdge& node : path._nodes) {
@@ -827,7 +835,7 @@ void PathSearch::EmitCorridorChain(const NavMesh& mesh, Path& path, PathSearchSt
 }
 
 bool PathSearch::LookUpCorridor(const NavMesh& mesh, const Path& path, PathSearchState& search,
-                                const NavPolygon* start, const NavPolygon* goal) {
+                                const NavPolygon* start, const NavPolygon* goal, bool& pulled) {
     // Neighbouring regions are searched: on a short way the table's steps between edge middles weigh more
     // than on a long one.
     const std::vector<NavRegion*>& next = start->GetRegion()->GetNeighbourRegions();
@@ -853,10 +861,12 @@ bool PathSearch::LookUpCorridor(const NavMesh& mesh, const Path& path, PathSearc
         return false;
     }
     CutLoops(mesh, search);
-    StraightenChain(mesh, reversed ? b : a, reversed ? a : b, path._width, path._depth, search);
+    pulled = StraightenChain(mesh, reversed ? b : a, reversed ? a : b, path._width, path._depth, search);
     if (reversed) {
         std::reverse(search.chain.begin(), search.chain.end());
         std::reverse(search.crossingEdges.begin(), search.crossingEdges.end());
+        // The same line the other way: crossing the same portals at the same points.
+        std::reverse(search.funnelPoints.begin(), search.funnelPoints.end());
     }
     return true;
 }
@@ -925,7 +935,7 @@ bool PathSearch::InnerCorner(const NavMesh& mesh, const PathSearchState& search,
     return false;
 }
 
-void PathSearch::StraightenChain(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width,
+bool PathSearch::StraightenChain(const NavMesh& mesh, const Vec3& from, const Vec3& to, float width,
                                  float depth, PathSearchState& search) {
     std::vector<int>& chain = search.chain;
     std::vector<const NavEdge*>& edges = search.crossingEdges;
@@ -959,10 +969,11 @@ void PathSearch::StraightenChain(const NavMesh& mesh, const Vec3& from, const Ve
             --k;  // the corner before is an end of this walk
         }
         if (!changed) {
-            return;
+            return true;
         }
         CutLoops(mesh, search);
     }
+    return false;
 }
 
 void PathSearch::PlaceNodes(const NavMesh& mesh, Path& path) {

@@ -185,9 +185,9 @@ private:
     static void EmitRegionCrossings(const NavMesh& mesh, Path& path, const PathSearchState& search);
     /// The corridor looked up in the mesh's table of ways between entrance edges, into the scratch chain;
     /// false for neighbouring regions, while the table is not ready (a slice of it is built) or when it
-    /// holds no way.
+    /// holds no way. `pulled`: the scratch's funnel points are the chain's pulled line already.
     static bool LookUpCorridor(const NavMesh& mesh, const Path& path, PathSearchState& search,
-                               const NavPolygon* start, const NavPolygon* goal);
+                               const NavPolygon* start, const NavPolygon* goal, bool& pulled);
     /// Cuts out of the scratch chain what lies between two visits of one polygon.
     static void CutLoops(const NavMesh& mesh, PathSearchState& search);
     /// The scratch chain from `from` to `to` string-pulled (corners and points in the funnel lists).
@@ -200,13 +200,15 @@ private:
     /// Where the chain's pulled line bends at a corner inside the water, the chain between the corners
     /// before and after it is replaced by the straight walk between them when that is open to the agent.
     /// The table's ways step between edge middles and must cross the entrance edges they chose; the
-    /// walks free the line from both.
-    static void StraightenChain(const NavMesh& mesh, const OrloMathLib::Vec3& from,
+    /// walks free the line from both. True when the last pull is the final chain's (nothing was replaced
+    /// in the last round).
+    static bool StraightenChain(const NavMesh& mesh, const OrloMathLib::Vec3& from,
                                 const OrloMathLib::Vec3& to, float width, float depth,
                                 PathSearchState& search);
     /// The scratch chain (start to destination) string-pulled, kept for the legs, and its region crossings
     /// as the path's nodes.
-    static void EmitCorridorChain(const NavMesh& mesh, Path& path, PathSearchState& search);
+    static void EmitCorridorChain(const NavMesh& mesh, Path& path, PathSearchState& search,
+                                  bool pulled = false);
     /// Keeps the chain as the corridor that the searches inside its regions follow.
     static void KeepCorridor(const NavMesh& mesh, Path& path, const PathSearchState& search);
     /// The part of the kept corridor from `start` to `goal` into the scratch chain; false when the corridor
@@ -225,8 +227,9 @@ private:
                                                      PathSearchState& search, SearchBudget& budget,
                                                      int& expandedThisCall);
     /// The scratch chain as the path's polygons, its edges as nodes (bound to the polygon entered) on the
-    /// string-pulled line.
-    static void EmitPolygonPath(const NavMesh& mesh, Path& path, PathSearchState& search);
+    /// string-pulled line (with `pulled`, the scratch's funnel points are that line already).
+    static void EmitPolygonPath(const NavMesh& mesh, Path& path, PathSearchState& search,
+                                bool pulled = false);
     /// Node scores from the node points: length so far, straight line on to the destination.
     static void ScoreNodes(Path& path);
 };
