@@ -106,10 +106,12 @@ void NavEntranceTable::Index(const NavMesh& mesh) {
     }
     _nodeCount = _edgeOfNode.size();
     _regionsOfNode.resize(_nodeCount);
+    _middleOfNode.resize(_nodeCount);
     for (std::size_t node = 0; node < _nodeCount; ++node) {
         const NavEdge* edge = meshEdges[_edgeOfNode[node]];
         _regionsOfNode[node] = {edge->GetPolygon(0)->GetRegion()->GetIndex(),
                                 edge->GetPolygon(1)->GetRegion()->GetIndex()};
+        _middleOfNode[node] = Middle(*edge);
     }
     _slots.assign(regions.size(), {});
     _slotOfNode.assign(_nodeCount, {-1, -1});
@@ -405,32 +407,47 @@ bool NavEntranceTable::Route(const NavMesh& mesh, float width, float depth, cons
     const int to = goalPolygon->GetRegion()->GetIndex();
     const std::vector<int>& fromSlots = _slots[from];
     const std::vector<int>& toSlots = _slots[to];
-    // The way out of the start's region and into the goal's, per entrance edge.
-    std::vector<float>& toGoal = _toGoal;
-    const std::size_t goalSlots = toSlots.size();
-    toGoal.resize(goalSlots);
-    for (std::size_t j = 0; j < goalSlots; ++j) {
-        toGoal[j] = ToEntrance(mesh, *tables, to, static_cast<int>(j), goal, goalPolygon);
+    // The ways into the goal's region: the goal side's entrance edges it can be reached from.
+    _goalNodes.clear();
+    _goalCosts.clear();
+    _goalSlots.clear();
+    for (std::size_t j = 0; j < toSlots.size(); ++j) {
+        const float cost = ToEntrance(mesh, *tables, to, static_cast<int>(j), goal, goalPolygon);
+        if (cost < FLT_MAX) {
+            _goalNodes.push_back(toSlots[j]);
+            _goalCosts.push_back(cost);
+            _goalSlots.push_back(static_cast<int>(j));
+        }
     }
+    // The ways out of the start's region, by a bound below their whole length (out of the region, then
+    // the straight line on: no way between entrance edges is shorter than that line), so the loop stops
+    // at the first whose bound is no better than the best found.
+    _startOrder.clear();
+    for (std::size_t i = 0; i < fromSlots.size(); ++i) {
+        const float out = ToEntrance(mesh, *tables, from, static_cast<int>(i), start, startPolygon);
+        if (out < FLT_MAX) {
+            _startOrder.push_back(
+                {out + NavGeometry::Distance(_middleOfNode[fromSlots[i]], goal), out, static_cast<int>(i)});
+        }
+    }
+    std::sort(_startOrder.begin(), _startOrder.end(),
+              [](const Exit& a, const Exit& b) { return a.bound < b.bound; });
     float best = FLT_MAX;
     int bestFrom = -1;
     int bestTo = -1;
-    for (std::size_t i = 0; i < fromSlots.size(); ++i) {
-        const float out = ToEntrance(mesh, *tables, from, static_cast<int>(i), start, startPolygon);
-        if (out >= best) {
-            continue;
+    const std::size_t goalCount = _goalNodes.size();
+    for (const Exit& exit : _startOrder) {
+        if (exit.bound >= best) {
+            break;
         }
-        const float* row = &tables->distance[static_cast<std::size_t>(fromSlots[i]) * _nodeCount];
-        for (std::size_t j = 0; j < goalSlots; ++j) {
-            const float through = row[toSlots[j]];
-            if (through == FLT_MAX || toGoal[j] == FLT_MAX) {
-                continue;
-            }
-            const float total = out + through + toGoal[j];
+        // Unreached entries hold FLT_MAX: their sums never beat a way found.
+        const float* row = &tables->distance[static_cast<std::size_t>(fromSlots[exit.slot]) * _nodeCount];
+        for (std::size_t j = 0; j < goalCount; ++j) {
+            const float total = exit.out + row[_goalNodes[j]] + _goalCosts[j];
             if (total < best) {
                 best = total;
-                bestFrom = static_cast<int>(i);
-                bestTo = static_cast<int>(j);
+                bestFrom = exit.slot;
+                bestTo = _goalSlots[j];
             }
         }
     }

@@ -105,6 +105,8 @@ private:
     std::vector<int> _nodeOfEdge;
     /// Each node's two regions (side 0 and side 1 of its edge).
     std::vector<std::array<int, 2>> _regionsOfNode;
+    /// Each node's edge middle, where its ways begin and end.
+    std::vector<Vec3> _middleOfNode;
     /// Per region, its entrance nodes (the region's slots), and where its trees begin.
     std::vector<std::vector<int>> _slots;
     /// Each node's slot in its two regions (the order of `_regionsOfNode`).
@@ -115,7 +117,17 @@ private:
     std::vector<int> _localIndex;
     std::vector<Tables> _sizes;
     /// Scratch of the routes (the mesh is searched from one thread).
-    mutable std::vector<float> _toGoal;
+    /// A way out of the start's region: a bound below the whole way's length, the way to the entrance
+    /// edge, the edge's slot.
+    struct Exit {
+        float bound;
+        float out;
+        int slot;
+    };
+    mutable std::vector<Exit> _startOrder;
+    mutable std::vector<int> _goalNodes;
+    mutable std::vector<float> _goalCosts;
+    mutable std::vector<int> _goalSlots;
 };
 
 }  // namespace Core
