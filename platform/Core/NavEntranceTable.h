@@ -29,7 +29,8 @@ public:
     /// True when the tables of this agent size are ready.
     bool IsReady(const NavMesh& mesh, float width, float depth) const;
     /// Works on the tables of this agent size for at most `work` units (a unit is one node settled by a
-    /// tree or a table row); returns true when they are ready. False at once, and for good, when the
+    /// tree or a table row, or one way through a region between two of its entrance edges; a region's
+    /// trees or a row are not split); returns true when they are ready. False at once, and for good, when the
     /// size's tables would exceed the memory bound.
     bool Build(const NavMesh& mesh, float width, float depth, long work);
     /// The polygon chain from `start` (in `startPolygon`) to `goal` (in `goalPolygon`) through the entrance
