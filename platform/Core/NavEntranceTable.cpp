@@ -70,6 +70,14 @@ void NavEntranceTable::Clear() {
     _tooLarge = false;
 }
 
+bool NavEntranceTable::TakeSlice(std::uint64_t frame) {
+    if (frame != 0 && frame == _sliceFrame) {
+        return false;
+    }
+    _sliceFrame = frame;
+    return true;
+}
+
 std::size_t NavEntranceTable::HeldBytes() const {
     std::size_t bytes = 0;
     for (const Tables& tables : _sizes) {
@@ -141,7 +149,7 @@ int NavEntranceTable::SlotOf(int node, int region) const {
     return _slotOfNode[node][_regionsOfNode[node][0] == region ? 0 : 1];
 }
 
-bool NavEntranceTable::Build(const NavMesh& mesh, float width, float depth, long work) {
+bool NavEntranceTable::Build(const NavMesh& mesh, float width, float depth, long work, bool makeRoom) {
     if (mesh.GetSerial() != _serial) {
         Clear();
         _serial = mesh.GetSerial();
@@ -174,6 +182,9 @@ bool NavEntranceTable::Build(const NavMesh& mesh, float width, float depth, long
         const std::size_t bytes = _treeSize * (sizeof(float) + sizeof(int)) +
                                   _nodeCount * _nodeCount * (sizeof(float) + sizeof(std::uint16_t));
         if (_nodeCount == 0 || _nodeCount >= kNoStep || bytes > kMemoryBound) {
+            return false;
+        }
+        if (!makeRoom && HeldBytes() + bytes > kMemoryBound) {
             return false;
         }
         // The sizes asked about longest ago make room.

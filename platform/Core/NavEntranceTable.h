@@ -31,14 +31,19 @@ public:
     /// Works on the tables of this agent size for at most `work` units (a unit is one node settled by a
     /// tree or a table row, or one way through a region between two of its entrance edges; a region's
     /// trees or a row are not split); returns true when they are ready. False at once, and for good, when the
-    /// size's tables would exceed the memory bound.
-    bool Build(const NavMesh& mesh, float width, float depth, long work);
+    /// size's tables would exceed the memory bound. A new size makes room by dropping the sizes asked about
+    /// longest ago only when `makeRoom` is set; otherwise it gets tables only while the bound has room, so
+    /// that searches of more sizes than fit do not keep dropping each other's unfinished tables.
+    bool Build(const NavMesh& mesh, float width, float depth, long work, bool makeRoom);
     /// The polygon chain from `start` (in `startPolygon`) to `goal` (in `goalPolygon`) through the entrance
     /// edges on the shortest way, with the edges crossed between its polygons; false when the tables of the
     /// agent's size are not ready or hold no way between the two regions.
     bool Route(const NavMesh& mesh, float width, float depth, const Vec3& start,
                const NavPolygon* startPolygon, const Vec3& goal, const NavPolygon* goalPolygon,
                std::vector<int>& chain, std::vector<const NavEdge*>& edges) const;
+    /// Whether a search in engine frame `frame` may work on the tables now: once a frame while the engine
+    /// runs, however many agents search in it (frame 0, before the engine ran or without one: always).
+    bool TakeSlice(std::uint64_t frame);
     /// Bytes held by the tables of every size.
     std::size_t HeldBytes() const;
     /// Forgets every size (the mesh's content changed).
@@ -97,6 +102,8 @@ private:
     int SlotOf(int node, int region) const;
 
     std::uint64_t _serial = 0;
+    /// Engine frame of the latest slice.
+    std::uint64_t _sliceFrame = 0;
     bool _indexed = false;
     /// The mesh has too many entrance edges for a table within the memory bound.
     bool _tooLarge = false;

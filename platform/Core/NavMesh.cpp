@@ -919,7 +919,7 @@ NavEntranceTable& NavMesh::EntranceTable() const {
 }
 
 bool NavMesh::PrepareAgentSize(float width, float depth) const {
-    return IsInitialized() && EntranceTable().Build(*this, width, depth, LONG_MAX);
+    return IsInitialized() && EntranceTable().Build(*this, width, depth, LONG_MAX, true);
 }
 
 bool NavMesh::IsAgentSizePrepared(float width, float depth) const {

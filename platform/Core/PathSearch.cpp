@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Core/CoreEngine.h"
 #include "Core/EngineClock.h"
 #include "Core/NavEntranceTable.h"
 #include "Core/NavGeometry.h"
@@ -842,11 +843,13 @@ bool PathSearch::LookUpCorridor(const NavMesh& mesh, const Path& path, PathSearc
     if (std::find(next.begin(), next.end(), goal->GetRegion()) != next.end()) {
         return false;
     }
-    // Meshes of few regions are not worth a table unless prepared: their portal search is short.
+    // Meshes of few regions are not worth a table unless prepared: their portal search is short. The
+    // tables grow by one slice a frame: a crowd starting its searches together must not stall a frame.
     NavEntranceTable& table = mesh.EntranceTable();
     if (!table.IsReady(mesh, path._width, path._depth) &&
         (mesh._regions.size() < kTableMinRegions ||
-         !table.Build(mesh, path._width, path._depth, kTableSlice))) {
+         !table.TakeSlice(CoreEngine::Instance().GetFrameCount()) ||
+         !table.Build(mesh, path._width, path._depth, kTableSlice, false))) {
         return false;
     }
     // From the end lower in x (then z), as the polygon search: a route and its way back take one chain.
