@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/CoreEngine.h"
 #include "Core/EngineClock.h"
 #include "Core/EngineRandom.h"
 #include "Core/ErrorLog.h"
@@ -518,9 +519,12 @@ TEST(PathSearchTable, CorridorsAreLookedUpOnceTheTableIsBuiltSliceBySlice) {
     const Vec3 to{395, 0, 60};
     const float width = 10.0f;
     const float shortest = 2.0f * std::sqrt(145.0f * 145.0f + 10.0f * 10.0f) + 100.0f;
-    // Each corridor search builds a slice until the table is ready; each answers with a sound path.
+    // Each corridor search (one a frame) builds a slice until the table is ready; each answers with a sound
+    // path.
+    Core::CoreEngine& engine = Core::CoreEngine::Instance();
     int searches = 0;
     while (!mesh->IsAgentSizePrepared(width, 0.0f) && searches < 1000) {
+        engine.Tick(0.05f);
         std::vector<Core::NavEdge> nodes;
         float length = 0.0f;
         ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, from, to, width, 0.0f, nodes, length));
@@ -544,6 +548,20 @@ TEST(PathSearchTable, CorridorsAreLookedUpOnceTheTableIsBuiltSliceBySlice) {
     float lengthBack = 0.0f;
     ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, to, from, width, 0.0f, nodes, lengthBack));
     EXPECT_NEAR(length, lengthBack, 0.01f);
+
+    // While the engine runs, the table grows one slice a frame however many agents search in it: three
+    // searches a frame take as many frames as one search a frame took searches.
+    *mesh = std::move(*NavMesh::LoadObjText(grid.Text(), "island.obj"));
+    ASSERT_FALSE(mesh->IsAgentSizePrepared(width, 0.0f));
+    int frames = 0;
+    while (!mesh->IsAgentSizePrepared(width, 0.0f) && frames < 1000) {
+        engine.Tick(0.05f);
+        for (int agent = 0; agent < 3; ++agent) {
+            ASSERT_EQ(PathFindState::OK, TwoLevel(*mesh, from, to, width, 0.0f, nodes, length));
+        }
+        ++frames;
+    }
+    EXPECT_EQ(frames, searches);
 
     // Each agent size has its own table; a new content has none, and one of few regions gets one only when
     // prepared.
