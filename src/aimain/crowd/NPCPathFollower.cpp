@@ -48,6 +48,7 @@ void NPCPathFollower::SetNavMesh(Core::NavMesh* mesh) {
         return;
     }
     navMesh = mesh;
+    _knownUnreached = false;
     ClearCorridor();
     path->Reset();
     pathFindPending = false;
@@ -61,6 +62,7 @@ void NPCPathFollower::SetNavMesh(Core::NavMesh* mesh) {
 }
 
 void NPCPathFollower::OnTeleported() {
+    _knownUnreached = false;
     SetState(kIdle);
     goalIndex = 0;
     ClearCorridor();
@@ -98,6 +100,7 @@ int NPCPathFollower::OnImportChunk(CoreFramework::DataChunk* chunk) {
 
 void NPCPathFollower::FrameUpdate() {
     _lastTestedPosition = _pendingTestedPosition;
+    _knownUnreached = false;
     Update();
     if (state != kMoveThroughRegion) {
         return;
@@ -171,6 +174,9 @@ bool NPCPathFollower::PlaceOnMesh(const Vec3& position, InsideMargin* inside) {
     Core::NavPolygon* polygon = Track(startPolygon, position, false);
     if (polygon == nullptr) {
         return false;
+    }
+    if (polygon != startPolygon) {
+        _knownUnreached = false;
     }
     startPolygon = polygon;
     if (inside != nullptr) {
@@ -412,6 +418,12 @@ void NPCPathFollower::OnDisappear() {
 }
 
 bool NPCPathFollower::IsTargetReached() {
+    const bool reached = TestReach();
+    _knownUnreached = !reached;
+    return reached;
+}
+
+bool NPCPathFollower::TestReach() {
     const Vec3& position = _npc->GetPosition();
     _pendingTestedPosition = position;
     if (currentNode == nullptr || _lastTestedPosition == Vec3() || _lastTestedPosition == position) {
@@ -514,7 +526,9 @@ bool NPCPathFollower::GetSteeringTarget(Vec3& out) {
     if (onward.LengthSq() < 1e-12f) {
         onward = (PointAfterCurrentNode() - position).Normalized() * 0.1f;
     }
-    if (IsTargetReached()) {
+    // The frame's update has just found the node not reached from here: that answer stands.
+    const bool tested = _knownUnreached && _pendingTestedPosition == position;
+    if (!tested && IsTargetReached()) {
         out = position + onward * 100.0f;
         return true;
     }

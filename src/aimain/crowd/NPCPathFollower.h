@@ -83,7 +83,10 @@ public:
     int OnImportChunk(CoreFramework::DataChunk* chunk) override;
 
     Core::NavPolygon* GetCurrentPolygon() const { return startPolygon; }
-    void SetCurrentPolygon(Core::NavPolygon* polygon) { startPolygon = polygon; }
+    void SetCurrentPolygon(Core::NavPolygon* polygon) {
+        startPolygon = polygon;
+        _knownUnreached = false;
+    }
     Core::NavPolygon* GetGroundPolygon() const { return _groundPolygon; }
     int GetPathFindFailures() const { return _pathFindFailures; }
     float GetWaitMin() const { return _waitMin; }
@@ -111,6 +114,8 @@ private:
     bool CrossesNodeInside(const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to) const;
     /// The node's point, moved along its edge to at least the NPC's radius from either end.
     OrloMathLib::Vec3 ClearOfEnds(const Core::NavEdge& node) const;
+    /// The reach test itself (IsTargetReached keeps its answer for the steering target).
+    bool TestReach();
     /// The point the NPC heads for once past the current node.
     OrloMathLib::Vec3 PointAfterCurrentNode() const;
     /// The path request of "Start", "Error" and "PathFind".
@@ -144,4 +149,6 @@ private:
     bool _waiting = false;
     bool _replan = true;
     bool _finished = false;
+    /// The latest reach test, made at `_pendingTestedPosition`, found the current node not reached.
+    bool _knownUnreached = false;
 };
