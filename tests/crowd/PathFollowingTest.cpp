@@ -1,7 +1,10 @@
 // NPC path following: arrival through several regions, waits, start failures, unreachable goals,
-// reach tests that hold within a frame.
+// reach tests that hold within a frame, polygon tracking that skips tests well inside a polygon.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "Core/NavEdge.h"
 #include "CrowdWorld.h"
@@ -129,6 +132,47 @@ TEST_F(PathFollowingTest, ReachTestsWithinOneFrameAgree) {
         checked = first;
     }
     EXPECT_TRUE(checked);
+}
+
+TEST_F(PathFollowingTest, TrackingWithAnInsideMarginFindsWhatFullTestsFind) {
+    // Cells of 1 m, with a hole to walk round.
+    SetMesh(FlatGrid(16, 16, 1.0f, [](int x, int z) { return x > 5 && x < 8 && z > 3 && z < 12; }));
+    NPCPathFollower* tested = AddNPC(Vec3(1.0f, 0.0f, 1.0f))->GetNPCPathFollower();
+    NPCPathFollower* reference = AddNPC(Vec3(1.0f, 0.0f, 1.0f))->GetNPCPathFollower();
+    NPCPathFollower::InsideMargin inside;
+    const std::vector<Core::NavPolygon*>& polygons = mesh->GetPolygons();
+    ASSERT_GT(polygons.size(), 2u);
+    // A wandering walk over the whole mesh: steps of 2 to 40 cm, turning as it goes, bounced back at
+    // the mesh's bounds; off the mesh both must fail alike.
+    Vec3 at(1.0f, 0.0f, 1.0f);
+    float heading = 0.3f;
+    int measured = 0;
+    for (int step = 0; step < 6000; ++step) {
+        if (step % 700 == 350) {
+            // The polygon set from outside (a new path's start): the old margin must not vouch for it.
+            Core::NavPolygon* elsewhere = polygons[static_cast<std::size_t>(step) % polygons.size()];
+            tested->SetCurrentPolygon(elsewhere);
+            reference->SetCurrentPolygon(elsewhere);
+        }
+        heading += 0.05f + 0.4f * std::sin(0.013f * static_cast<float>(step));
+        const float length = 0.02f + 0.38f * (0.5f + 0.5f * std::sin(0.7f * static_cast<float>(step)));
+        at += Vec3(std::cos(heading), 0.0f, std::sin(heading)) * length;
+        at.x = std::clamp(at.x, -0.5f, 16.5f);
+        at.z = std::clamp(at.z, -0.5f, 16.5f);
+        const bool placed = tested->PlaceOnMesh(at, &inside);
+        ASSERT_EQ(placed, reference->PlaceOnMesh(at)) << "step " << step;
+        ASSERT_EQ(tested->GetCurrentPolygon(), reference->GetCurrentPolygon()) << "step " << step;
+        ASSERT_EQ(tested->GetGroundPolygon(), reference->GetGroundPolygon()) << "step " << step;
+        Vec3 clamped = at;
+        Vec3 expected = at;
+        ASSERT_EQ(tested->ClampToCurrentPolygon(clamped, &inside),
+                  reference->ClampToCurrentPolygon(expected));
+        ASSERT_EQ(clamped, expected) << "step " << step;
+        measured += inside.polygon != nullptr ? 1 : 0;
+    }
+    // Most of the walk has a margin to skip tests with; near edges it has none.
+    EXPECT_GT(measured, 2000);
+    EXPECT_LT(measured, 5900);
 }
 
 }  // namespace

@@ -151,6 +151,9 @@ bool AIMainCrowd::Update(float dt) {
         if (i + kPrefetchAhead < _agents.size()) {
             _agents[i + kPrefetchAhead]->PrefetchPathData();
         }
+        if (i + kPrefetchEnteredAhead < _agents.size()) {
+            _agents[i + kPrefetchEnteredAhead]->PrefetchEnteredPolygon();
+        }
         if (_agents[i]->IsActive()) {
             _timingNPC = updated++ % kTimingStride == 0;
             timed += _timingNPC ? 1u : 0u;

@@ -36,6 +36,9 @@ public:
     /// record points to (once the record has arrived).
     static constexpr std::size_t kPrefetchRecordAhead = 8;
     static constexpr std::size_t kPrefetchAhead = 4;
+    /// How many NPCs ahead the update loop asks for the polygon the current node leads into (it reads
+    /// the node, asked for `kPrefetchAhead` NPCs ahead).
+    static constexpr std::size_t kPrefetchEnteredAhead = 2;
     /// One NPC in this many has its stages timed during the frame; the stage times are scaled up to
     /// all at the frame's end (reading the clock for every NPC cost a few per cent of the frame).
     static constexpr unsigned kTimingStride = 8;

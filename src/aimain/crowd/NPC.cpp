@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/NavEdge.h"
 #include "Core/NavMesh.h"
 #include "Core/NavPolygon.h"
 #include "Core/NavRegion.h"
@@ -125,6 +126,14 @@ void NPC::PrefetchPathData() const {
     if (const Steering* steering = _steering.get()) {
         __builtin_prefetch(steering);
         __builtin_prefetch(reinterpret_cast<const char*>(steering) + 64);
+    }
+}
+
+void NPC::PrefetchEnteredPolygon() const {
+    const NPCPathFollower* follower = GetNPCPathFollower();
+    const Core::NavEdge* node = follower != nullptr ? follower->GetCurrentPathNode() : nullptr;
+    if (node != nullptr && node->GetPolygon() != nullptr) {
+        __builtin_prefetch(&node->GetPolygon()->GetCentre());
     }
 }
 
@@ -548,20 +557,19 @@ void NPC::Move(float dt) {
     _desiredDirection = wanted;
     _position += step;
     NPCPathFollower* follower = GetNPCPathFollower();
+    NPCPathFollower::InsideMargin* inside = _steering ? &_steering->inside : nullptr;
     // A step turned aside for someone in the way that leaves the mesh is not taken: the NPC waits
     // where it is (counting it as off the mesh would reset people queueing at a door).
-    if (heldBack && !follower->PlaceOnMesh(_position)) {
+    if (heldBack && !follower->PlaceOnMesh(_position, inside)) {
         _position = _previousPosition;
     }
-    if (!follower->PlaceOnMesh(_position)) {
+    if (!follower->PlaceOnMesh(_position, inside)) {
         if (++_offMeshFrames >= kMaxOffMeshFrames) {
             Reset();
         }
         return;
     }
-    if (Core::NavMesh* mesh = follower->GetNavMesh()) {
-        mesh->ClampToTriangle(_position, follower->GetCurrentPolygon());
-    }
+    follower->ClampToCurrentPolygon(_position, inside);
     // A step held back by someone in the way stays short: the least speed must not walk into them.
     step = heldBack ? BoundStep(_position - _previousPosition, dt, false)
                     : BoundStep(_position - _previousPosition, dt);
@@ -579,9 +587,9 @@ void NPC::Move(float dt) {
             const Vec3 kept = KeepClearOfNeighbours(slideStep, 0.0f);
             _position = _previousPosition + kept;
             // Turned toward the wall for someone beside it, the slide may leave the mesh: wait instead.
-            if (!(kept == slideStep) && !follower->PlaceOnMesh(_position)) {
+            if (!(kept == slideStep) && !follower->PlaceOnMesh(_position, inside)) {
                 _position = _previousPosition;
-                follower->PlaceOnMesh(_position);
+                follower->PlaceOnMesh(_position, inside);
             }
         }
     }

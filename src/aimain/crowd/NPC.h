@@ -105,6 +105,9 @@ public:
     /// Asks for what the path follower points to (its path, node and polygon); reads the record, so it
     /// comes a few NPCs after PrefetchRecord.
     void PrefetchPathData() const;
+    /// Asks for the polygon the current node leads into, which the reach test reads; reads the node, so
+    /// it comes a few NPCs after PrefetchPathData.
+    void PrefetchEnteredPolygon() const;
 
     /// True when the main runs Update this frame (some update-mask bit is set).
     bool IsActive() const { return (_updateMask & 0xFFFFu) != 0; }
@@ -233,6 +236,8 @@ protected:
         Steering(AIMainCrowd* crowd, NPC* npc) : avoidance(crowd, npc), walls(npc) {}
         CrowdAvoidance avoidance;
         WallSensor walls;
+        /// Spares most of a walking person's polygon tests.
+        NPCPathFollower::InsideMargin inside;
         /// Seconds the NPC still stands to let someone pass.
         float givingWayFor = 0.0f;
     };

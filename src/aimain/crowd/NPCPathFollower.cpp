@@ -1,11 +1,13 @@
 #include "aimain/crowd/NPCPathFollower.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Core/EngineClock.h"
 #include "Core/EngineRandom.h"
 #include "Core/NavEdge.h"
+#include "Core/NavGeometry.h"
 #include "Core/NavMesh.h"
 #include "Core/NavPolygon.h"
 #include "Core/Path.h"
@@ -22,6 +24,11 @@ namespace {
 bool HasProperEdge(const Core::NavEdge& node) {
     return !(node.GetStart() == node.GetEnd());
 }
+
+/// Left out of the inside margin: far above the rounding of the containment test at the mesh's
+/// coordinates (hundreds of metres in floats, some 1e-5 m), so a point inside by the margin is inside
+/// by that test too.
+constexpr float kMarginSafety = 1e-3f;
 
 }  // namespace
 
@@ -41,6 +48,7 @@ void NPCPathFollower::SetNavMesh(Core::NavMesh* mesh) {
         return;
     }
     navMesh = mesh;
+    _knownUnreached = false;
     ClearCorridor();
     path->Reset();
     pathFindPending = false;
@@ -54,6 +62,7 @@ void NPCPathFollower::SetNavMesh(Core::NavMesh* mesh) {
 }
 
 void NPCPathFollower::OnTeleported() {
+    _knownUnreached = false;
     SetState(kIdle);
     goalIndex = 0;
     ClearCorridor();
@@ -91,7 +100,20 @@ int NPCPathFollower::OnImportChunk(CoreFramework::DataChunk* chunk) {
 
 void NPCPathFollower::FrameUpdate() {
     _lastTestedPosition = _pendingTestedPosition;
+    _knownUnreached = false;
     Update();
+    if (state != kMoveThroughRegion) {
+        return;
+    }
+    // The steering target near the edge and the corridor check read the node after the current one,
+    // which lies on lines of its own: asked for now, it arrives while the avoidance runs.
+    const std::vector<Core::NavEdge>& nodes = path->GetNodes();
+    const std::size_t next = path->GetCursor() + 1;
+    if (next < nodes.size()) {
+        const char* first = reinterpret_cast<const char*>(&nodes[next]);
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + sizeof(Core::NavEdge) - 1);
+    }
 }
 
 Core::NavPolygon* NPCPathFollower::Track(Core::NavPolygon* from, const Vec3& point,
@@ -112,17 +134,67 @@ Core::NavPolygon* NPCPathFollower::Track(Core::NavPolygon* from, const Vec3& poi
     return straightUnder ? navMesh->PointToTriangle(point) : navMesh->FindPolygon(point, -1.0f);
 }
 
-bool NPCPathFollower::PlaceOnMesh(const Vec3& position) {
+bool NPCPathFollower::IsWellInside(const InsideMargin* inside, const Vec3& point) const {
+    if (inside == nullptr || inside->polygon == nullptr || inside->polygon != startPolygon) {
+        return false;
+    }
+    const float dx = point.x - inside->x;
+    const float dz = point.z - inside->z;
+    return dx * dx + dz * dz < inside->margin * inside->margin;
+}
+
+void NPCPathFollower::MeasureInsideMargin(InsideMargin& inside, const Vec3& point) const {
+    inside.polygon = nullptr;
+    const std::vector<Vec3>& corners = startPolygon->GetVertices();
+    float nearest = FLT_MAX;
+    for (std::size_t i = 0, previous = corners.size() - 1; i < corners.size(); previous = i++) {
+        // Corners run clockwise seen from above: inside, the cross product is negative.
+        const float depth = -Core::NavGeometry::CrossXZ(corners[previous], corners[i], point);
+        const float length = Core::NavGeometry::DistanceXZ(corners[previous], corners[i]);
+        if (length > 0.0f) {
+            nearest = std::min(nearest, depth / length);
+        }
+    }
+    if (nearest < FLT_MAX && nearest > kMarginSafety) {
+        inside.polygon = startPolygon;
+        inside.x = point.x;
+        inside.z = point.z;
+        inside.margin = nearest - kMarginSafety;
+    }
+}
+
+bool NPCPathFollower::PlaceOnMesh(const Vec3& position, InsideMargin* inside) {
+    // Most moves stay well inside the polygon they started in: no polygon test is needed for them.
+    if (IsWellInside(inside, position)) {
+        if (_groundPolygon != startPolygon) {
+            _groundPolygon = Track(_groundPolygon != nullptr ? _groundPolygon : startPolygon, position, true);
+        }
+        return true;
+    }
     Core::NavPolygon* polygon = Track(startPolygon, position, false);
     if (polygon == nullptr) {
         return false;
     }
+    if (polygon != startPolygon) {
+        _knownUnreached = false;
+    }
     startPolygon = polygon;
+    if (inside != nullptr) {
+        MeasureInsideMargin(*inside, position);
+    }
     // The ground polygon is most often the same one, which was just found to hold the position.
     if (_groundPolygon != polygon) {
         _groundPolygon = Track(_groundPolygon != nullptr ? _groundPolygon : polygon, position, true);
     }
     return true;
+}
+
+bool NPCPathFollower::ClampToCurrentPolygon(Vec3& position, const InsideMargin* inside) const {
+    if (IsWellInside(inside, position)) {
+        position.y = startPolygon->GetHeightAt(position.x, position.z);
+        return true;
+    }
+    return navMesh != nullptr && navMesh->ClampToTriangle(position, startPolygon);
 }
 
 void NPCPathFollower::SetWaitTimes(float min, float max) {
@@ -346,6 +418,12 @@ void NPCPathFollower::OnDisappear() {
 }
 
 bool NPCPathFollower::IsTargetReached() {
+    const bool reached = TestReach();
+    _knownUnreached = !reached;
+    return reached;
+}
+
+bool NPCPathFollower::TestReach() {
     const Vec3& position = _npc->GetPosition();
     _pendingTestedPosition = position;
     if (currentNode == nullptr || _lastTestedPosition == Vec3() || _lastTestedPosition == position) {
@@ -448,7 +526,9 @@ bool NPCPathFollower::GetSteeringTarget(Vec3& out) {
     if (onward.LengthSq() < 1e-12f) {
         onward = (PointAfterCurrentNode() - position).Normalized() * 0.1f;
     }
-    if (IsTargetReached()) {
+    // The frame's update has just found the node not reached from here: that answer stands.
+    const bool tested = _knownUnreached && _pendingTestedPosition == position;
+    if (!tested && IsTargetReached()) {
         out = position + onward * 100.0f;
         return true;
     }

@@ -30,9 +30,23 @@ public:
     bool GetSteeringTarget(OrloMathLib::Vec3& out);
     /// Moves the current node's point along its edge to where the NPC's way crosses it.
     void CheckCorridor(const OrloMathLib::Vec3& direction);
+    /// How far inside the current polygon a point was found, so that later points no farther from it
+    /// than that need no polygon test; kept by the caller (an NPC keeps one with its steering).
+    struct InsideMargin {
+        const Core::NavPolygon* polygon = nullptr;  // the polygon it was measured in; null: none
+        float x = 0.0f;
+        float z = 0.0f;
+        /// The distance to the polygon's nearest edge, less a safety.
+        float margin = 0.0f;
+    };
+
     /// Places the position on the current polygon (or a neighbour, or the one found under it) and keeps
-    /// the ground polygon in step. False when the position is off the mesh.
-    bool PlaceOnMesh(const OrloMathLib::Vec3& position);
+    /// the ground polygon in step. False when the position is off the mesh. `inside`, when given, skips
+    /// the polygon test of a position well inside and is measured again after a test.
+    bool PlaceOnMesh(const OrloMathLib::Vec3& position, InsideMargin* inside = nullptr);
+    /// Puts the position onto the current polygon (its closest point, at the polygon's height); false
+    /// without a mesh or a polygon found for it.
+    bool ClampToCurrentPolygon(OrloMathLib::Vec3& position, const InsideMargin* inside = nullptr) const;
     /// min taken when ≥ 0 and below the max (or the max is not positive); max likewise above the min.
     void SetWaitTimes(float min, float max);
     /// Works on another mesh from now on; a different mesh drops every polygon, the corridor and the
@@ -69,7 +83,10 @@ public:
     int OnImportChunk(CoreFramework::DataChunk* chunk) override;
 
     Core::NavPolygon* GetCurrentPolygon() const { return startPolygon; }
-    void SetCurrentPolygon(Core::NavPolygon* polygon) { startPolygon = polygon; }
+    void SetCurrentPolygon(Core::NavPolygon* polygon) {
+        startPolygon = polygon;
+        _knownUnreached = false;
+    }
     Core::NavPolygon* GetGroundPolygon() const { return _groundPolygon; }
     int GetPathFindFailures() const { return _pathFindFailures; }
     float GetWaitMin() const { return _waitMin; }
@@ -97,6 +114,8 @@ private:
     bool CrossesNodeInside(const OrloMathLib::Vec3& from, const OrloMathLib::Vec3& to) const;
     /// The node's point, moved along its edge to at least the NPC's radius from either end.
     OrloMathLib::Vec3 ClearOfEnds(const Core::NavEdge& node) const;
+    /// The reach test itself (IsTargetReached keeps its answer for the steering target).
+    bool TestReach();
     /// The point the NPC heads for once past the current node.
     OrloMathLib::Vec3 PointAfterCurrentNode() const;
     /// The path request of "Start", "Error" and "PathFind".
@@ -106,6 +125,11 @@ private:
     void OnUnreachableGoal();
     /// The polygon holding the point: `from`, one of its neighbours, or the mesh's look-up.
     Core::NavPolygon* Track(Core::NavPolygon* from, const OrloMathLib::Vec3& point, bool straightUnder) const;
+    /// Whether the point is certainly inside the current polygon: no farther from the point the margin
+    /// was measured at than that point was from the polygon's edges.
+    bool IsWellInside(const InsideMargin* inside, const OrloMathLib::Vec3& point) const;
+    /// Measures how far inside the current polygon the point is, for the tests of the next positions.
+    void MeasureInsideMargin(InsideMargin& inside, const OrloMathLib::Vec3& point) const;
 
     NPC* _npc;  // the owner
     OrloMathLib::Vec3 _lastTestedPosition;
@@ -125,4 +149,6 @@ private:
     bool _waiting = false;
     bool _replan = true;
     bool _finished = false;
+    /// The latest reach test, made at `_pendingTestedPosition`, found the current node not reached.
+    bool _knownUnreached = false;
 };

@@ -62,12 +62,11 @@ bool PlayerNPC::Update(float dt) {
         return false;
     }
     NPCPathFollower* follower = GetNPCPathFollower();
-    Core::NavMesh* mesh = follower->GetNavMesh();
     const Vec3 motion = _position - _previousPosition;
     if (motion.LengthSq() > 1e-7f) {
         const Vec3 direction = motion.Normalized();
-        if (follower->PlaceOnMesh(_position) && mesh != nullptr) {
-            mesh->ClampToTriangle(_position, follower->GetCurrentPolygon());
+        if (follower->PlaceOnMesh(_position)) {
+            follower->ClampToCurrentPolygon(_position);
         }
         _speed = SlopeSpeed();
         _position = _previousPosition + direction * (_speed * dt);
@@ -75,9 +74,7 @@ bool PlayerNPC::Update(float dt) {
     if (!follower->PlaceOnMesh(_position)) {
         Reset();
     }
-    if (mesh != nullptr) {
-        mesh->ClampToTriangle(_position, follower->GetCurrentPolygon());
-    }
+    follower->ClampToCurrentPolygon(_position);
     if (Accepts()) {
         _offMeshFrames = 0;
         _step = _position - _previousPosition;

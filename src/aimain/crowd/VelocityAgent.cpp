@@ -142,11 +142,8 @@ bool VelocityAgent::Update(float dt) {
     _position += _velocity * dt;
     // The behaviours know no walls: keep the agent on the mesh and its path follower on its polygon.
     NPCPathFollower* follower = GetNPCPathFollower();
-    Core::NavMesh* mesh = follower->GetNavMesh();
     follower->PlaceOnMesh(_position);
-    if (mesh != nullptr) {
-        mesh->ClampToTriangle(_position, follower->GetCurrentPolygon());
-    }
+    follower->ClampToCurrentPolygon(_position);
     _desiredDirection = _position - before;
     WritePosition();
     if (!(_position == before)) {
