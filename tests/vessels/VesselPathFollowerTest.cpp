@@ -291,6 +291,62 @@ TEST_F(VesselPathFollowerTest, BadStartsAreRetriedTheConfiguredNumberOfTimes) {
     }
 }
 
+TEST_F(VesselPathFollowerTest, AVesselAgroundSearchesFromTheNearestWaterItFloatsIn) {
+    // A 1000 x 300 m channel in 100 m sections, each split along z = 60: the strip along z = 0 is 2 m deep.
+    std::ostringstream obj;
+    for (int i = 0; i <= 10; ++i) {
+        obj << "v " << 100 * i << " 0 0\nv " << 100 * i << " 0 60\nv " << 100 * i << " 0 300\n";
+    }
+    for (const int deep : {0, 1}) {
+        obj << (deep != 0 ? "#nav depth unlimited\n" : "#nav depth 2\n");
+        for (int i = 0; i < 10; ++i) {
+            const int a = 3 * i + 1 + deep;
+            obj << "f " << a << " " << a + 1 << " " << a + 4 << " " << a + 3 << "\n";
+        }
+    }
+    LoadMesh(obj.str());
+    const Vec3 goal{950.0f, 0.0f, 200.0f};
+    const Vec3 starts[] = {
+        {500.0f, 0.0f, 30.0f},   // on the shoal, drawing 5 m
+        {500.0f, 0.0f, -40.0f},  // beyond the mesh's outline
+    };
+    for (const Vec3& start : starts) {
+        vessel.draught = 5.0f;
+        vessel.position = start;
+        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {goal});
+        path.StartPath(0, nullptr);
+        EXPECT_LT(Sail(400), 400) << start.z;
+        EXPECT_TRUE(path.IsLastGoalReached()) << start.z;
+        EXPECT_LT((vessel.position - goal).HorizontalLength(), 30.0f) << start.z;
+    }
+}
+
+TEST_F(VesselPathFollowerTest, AVesselThatMakesNoWayForAMinuteSearchesAgain) {
+    LoadChannel();
+    const struct {
+        float step;  // metres per half-second update
+        int lost;
+    } cases[] = {{0.0f, 1}, {0.5f, 0}};
+    for (const auto& c : cases) {
+        vessel.position = {50.0f, 0.0f, 150.0f};
+        VesselPathFollower& path = StartOnFirstNode({1650.0f, 0.0f, 150.0f});
+        for (int update = 1; update <= 130; ++update) {
+            path.WatchWayMade();
+            path.Update();
+            vessel.position.x += c.step;
+            Core::EngineClock::Advance(0.5);
+            if (update == 110) {
+                // Held for 55 s: still on its way.
+                EXPECT_EQ(path.GetWayLostCount(), 0) << c.step;
+            }
+        }
+        EXPECT_EQ(path.GetWayLostCount(), c.lost) << c.step;
+        // Searched again for the same goal, it steers for a node once more.
+        EXPECT_EQ(path.GetGoalIndex(), 0u) << c.step;
+        EXPECT_NE(path.GetCurrentNode(), nullptr) << c.step;
+    }
+}
+
 TEST_F(VesselPathFollowerTest, StateSixSearchesAgain) {
     LoadChannel();
     vessel.position = {50.0f, 0.0f, 150.0f};

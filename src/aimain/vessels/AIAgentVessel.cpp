@@ -211,6 +211,9 @@ void AIAgentVessel::KeepOnNavMesh() {
 }
 
 HelmAction AIAgentVessel::Decide() {
+    if (VesselPathFollower* follower = GetVesselPathFollower()) {
+        follower->WatchWayMade();
+    }
     _pathFollower->Update();
     commandHandler->Update();
     helm->RemoveFinishedBehaviours();

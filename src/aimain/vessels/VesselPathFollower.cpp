@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <queue>
 
 #include "Core/EngineClock.h"
 #include "Core/NavEdge.h"
@@ -127,6 +128,84 @@ void VesselPathFollower::OnInvalidStart() {
         SetState(kStart);
         restartCount = 0;
     }
+}
+
+Vec3 VesselPathFollower::GetSearchStart() const {
+    const Vec3 position = GetPosition();
+    Vec3 water;
+    if (navMesh == nullptr || FindPolygonOf(position) != nullptr || !FindWaterNear(position, water)) {
+        return position;
+    }
+    return water;
+}
+
+bool VesselPathFollower::FindWaterNear(const Vec3& point, Vec3& water) const {
+    Vec3 onMesh;
+    const Core::NavPolygon* first = navMesh->FindPolygon(point, -1.0f, &onMesh, kWayBackReach);
+    if (first == nullptr) {
+        return false;
+    }
+    // Nearest polygons first, through the mesh's neighbours, until one is deep enough.
+    const float depth = GetPathDepth();
+    using Entry = std::pair<float, const Core::NavPolygon*>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    std::vector<char> seen(navMesh->GetPolygons().size(), 0);
+    seen[static_cast<std::size_t>(first->GetIndex())] = 1;
+    open.emplace(HorizontalDistance(point, first->ClosestPointXZ(point)), first);
+    while (!open.empty()) {
+        const auto [distance, polygon] = open.top();
+        open.pop();
+        if (distance > kWayBackReach) {
+            return false;
+        }
+        if (polygon->Admits(0.0f, depth)) {
+            // Half a beam inside, so that the search does not start on the polygon's very border.
+            const Vec3 nearest = polygon->ClosestPointXZ(point);
+            const Vec3 inward = Flat(polygon->GetCentre() - nearest);
+            const float step = std::min(0.5f * GetPathWidth() + 1.0f, 0.5f * inward.HorizontalLength());
+            water = nearest + inward.Normalized() * step;
+            return true;
+        }
+        for (const Core::NavPolygon* neighbour : polygon->GetNeighbours()) {
+            char& visited = seen[static_cast<std::size_t>(neighbour->GetIndex())];
+            if (visited == 0) {
+                visited = 1;
+                open.emplace(HorizontalDistance(point, neighbour->ClosestPointXZ(point)), neighbour);
+            }
+        }
+    }
+    return false;
+}
+
+void VesselPathFollower::WatchWayMade() {
+    // Only while sailing along a path: waiting in "Start" (stopped at a last goal, paused by an order)
+    // and searching are no lost way.
+    const AdjustedNode* steered = GetCurrentNode();
+    if ((state != kMoveToGoal && state != kReached) || steered == nullptr) {
+        wayWatch.watching = false;
+        return;
+    }
+    const double now = Core::EngineClock::NowSeconds();
+    const float distance = HorizontalDistance(GetPosition(), steered->targetPoint);
+    if (!wayWatch.watching ||
+        HorizontalDistance(wayWatch.waypoint, steered->sourcePoint) > kSameNodeTolerance ||
+        distance < wayWatch.nearest - kWayMadeDistance) {
+        wayWatch = {true, steered->sourcePoint, distance, now};
+        return;
+    }
+    if (now - wayWatch.since < kWayLostSeconds) {
+        return;
+    }
+    // Aground, pressed against a shore or another hull, or circling a point it cannot make: the way
+    // from here may differ (and starts from the nearest water when aground).
+    // Not `StartPath`: its mode hooks would draw a new destination.
+    wayWatch.watching = false;
+    ++wayLostCount;
+    ClearCorridor();
+    pathFindPending = false;
+    startPolygon = nullptr;
+    path->Reset();
+    SetState(kPathFind);
 }
 
 void VesselPathFollower::OnUseRAD() {

@@ -61,6 +61,12 @@ public:
     static constexpr float kCrossSectionProbeDistance = 150.0f;
     /// The look-ahead point of the passing test lies this far ahead of the vessel.
     static constexpr float kLookAheadDistance = 5.0f;
+    /// A vessel aground looks this far for water it floats in; farther off it is lost, not aground.
+    static constexpr float kWayBackReach = 500.0f;
+    /// Getting this much nearer to the waypoint steered for counts as making way...
+    static constexpr float kWayMadeDistance = 10.0f;
+    /// ...and without it for this long the way is searched again.
+    static constexpr double kWayLostSeconds = 60.0;
 
     /// Reads its settings from the configuration; starts in mode "Wait".
     VesselPathFollower(Core::NavMesh* mesh, PathVessel* vessel, const AgentConfiguration& configuration);
@@ -83,6 +89,14 @@ public:
     void OnUseRAD() override;
     /// Retries the search up to the configured number of times, then waits in "Start".
     void OnInvalidStart() override;
+    /// The vessel's position; aground (no water under it deep enough for its draught, or off the mesh)
+    /// the nearest such water within `kWayBackReach`, so that a search finds a way off instead of
+    /// failing for every goal.
+    OrloMathLib::Vec3 GetSearchStart() const override;
+    /// Once per full update, before `Update`: a vessel that has got no nearer to the waypoint it steers
+    /// for (nor passed one) for `kWayLostSeconds` searches its way to the current goal again from where
+    /// it is.
+    void WatchWayMade();
     /// Drops the waypoint queue and the last-goal flag.
     void ClearAdjusted() override;
 
@@ -106,6 +120,8 @@ public:
     /// remaining entries (the goal last); empty while nothing is planned.
     std::vector<OrloMathLib::Vec3> GetPlannedWay() const;
     int GetRestartCount() const { return restartCount; }
+    /// How often `WatchWayMade` has searched the way again.
+    int GetWayLostCount() const { return wayLostCount; }
     float GetFirstGoalYaw() const { return firstGoalYaw; }
     void SetFirstGoalYaw(float yaw) { firstGoalYaw = yaw; }
     /// The variable the agent's stored "FirstGlobalGoalYaw" is bound to.
@@ -161,6 +177,9 @@ private:
                                                 const OrloMathLib::Vec3& point) const;
     /// True when the look-ahead point and the reference lie strictly on the same side of the gate's line.
     bool HasPassed(const Gate& gate, const OrloMathLib::Vec3& reference) const;
+    /// The nearest point, within `kWayBackReach` of `point`, of a polygon the vessel floats in, moved
+    /// half a beam inside it; false when there is none.
+    bool FindWaterNear(const OrloMathLib::Vec3& point, OrloMathLib::Vec3& water) const;
     /// The goal point, then the deployer's pick; keeps the goals as they are when nothing is found.
     void TakeDeployedDestination(RADAgent* agent);
 
@@ -173,6 +192,14 @@ private:
     bool stayOnStarboard;
     bool lastGoalReached = false;
     int restartCount = 0;
+    /// The waypoint watched by `WatchWayMade`, the nearest the vessel has come to it and since when.
+    struct WayWatch {
+        bool watching = false;
+        OrloMathLib::Vec3 waypoint;
+        float nearest = 0.0f;
+        double since = 0.0;
+    } wayWatch;
+    int wayLostCount = 0;
     double lastEvaluationMs = 0.0;
     float adjustedNodeEvaluationTimeMs;
     float adjustedNodeConstructionDistance;
