@@ -160,12 +160,12 @@ TEST_F(EncounterTableTest, HullsThatTouchDuringAnEncounterBothKeepClearOfEachOth
 
 TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwiceTheRange) {
     // Reach: both halves of 30 m plus 8^2 / (2 * 0.2) = 190 m between the centres, plus 16 m/s closing
-    // while turning 30 degrees at 0.3 rad/s: 218 m.
+    // for the least warning time of 20 s (turning 30 degrees at 0.3 rad/s takes only 1.75 s): 510 m.
     own.At(0.0f, 0.0f, 0.0f, 8.0f);
-    other.At(220.0f, 0.0f, kPi, 8.0f);
+    other.At(515.0f, 0.0f, kPi, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_TRUE(table.GetEncounters().empty());
-    other.At(215.0f, 0.0f, kPi, 8.0f);
+    other.At(505.0f, 0.0f, kPi, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_EQ(table.GetEncounters().size(), 1u);
     table.RemoveEncountersOf(&own);
@@ -197,12 +197,12 @@ TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwice
 }
 
 TEST_F(EncounterTableTest, LongHullsMeetingSlowlyStartBeforeTheyTouch) {
-    // Two 180 m ships at 3 m/s head-on, 15 m between the bows: their hulls are within the braking
-    // distance (22.5 m) plus the turning distance (6 m/s for 1.75 s), though their centres are farther
-    // apart than either one's half length plus braking.
+    // Two 180 m ships at 3 m/s head-on, 120 m between the bows: their hulls are within the braking
+    // distance (22.5 m) plus the warning distance (6 m/s for 20 s), though their centres are farther
+    // apart than either one's half length plus those.
     own.length = other.length = 180.0f;
     own.At(0.0f, 0.0f, 0.0f, 3.0f);
-    other.At(195.0f, 0.0f, kPi, 3.0f);
+    other.At(300.0f, 0.0f, kPi, 3.0f);
     table.RefreshPair(&own, &other);
     EXPECT_EQ(table.GetEncounters().size(), 1u);
 }
@@ -481,9 +481,9 @@ TEST_F(EncounterTableTest, AHelmThatGoesFirstLeavesNothingBehindInTheTable) {
 }
 
 TEST_F(EncounterTableTest, TheSweepFindsWhatTheWalkOverEveryPairFinds) {
-    // Two identical fleets in a 3 km square: one refreshed by the table's sweep, one pair by pair.
+    // Two identical fleets in a 6 km square: one refreshed by the table's sweep, one pair by pair.
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> place(0.0f, 3000.0f);
+    std::uniform_real_distribution<float> place(0.0f, 6000.0f);
     std::uniform_real_distribution<float> heading(-kPi, kPi);
     std::uniform_real_distribution<float> speed(0.0f, 12.0f);
     std::vector<std::unique_ptr<FakeEncounterVessel>> swept;
