@@ -240,12 +240,12 @@ TEST_F(EncounterTableTest, AGiveWayVesselInANarrowChannelKeepsItsLaneAndSlowsOrW
     // A 180 m ship at 10 m/s along +x meets the other vessel; both have the given waypoints queued.
     // Returns the ship's action alone on its helm (it must give way).
     const auto giveWay = [this](const std::vector<Waypoint>& shipWay, const std::vector<Waypoint>& metWay,
-                                float x, float z, float yaw, float speed) {
+                                float x, float z, float yaw, float speed, float shipZ = 0.0f) {
         FakeEncounterVessel ship;
         FakeEncounterVessel met;
         ship.length = 180.0f;
         ship.width = 28.0f;
-        ship.At(0.0f, 0.0f, 0.0f, 10.0f);
+        ship.At(0.0f, shipZ, 0.0f, 10.0f);
         ship.queue.waypoints = shipWay;
         met.queue.waypoints = metWay;
         met.At(x, z, yaw, speed);
@@ -288,6 +288,15 @@ TEST_F(EncounterTableTest, AGiveWayVesselInANarrowChannelKeepsItsLaneAndSlowsOrW
                 EXPECT_GT(std::fabs(action.yawChange), 0.3f);
             }
         }
+    }
+    // In its lane, met by a vessel coming down that lane (which will not leave it: the player's, or one
+    // on the wrong side), it eases over to port, towards the other lane, still slowly.
+    for (const float z : {-40.0f, -55.0f}) {
+        SCOPED_TRACE(z);
+        const HelmAction easing = giveWay({lane(160.0f)}, {lane(160.0f)}, 300.0f, z, kPi, 6.0f, -40.0f);
+        EXPECT_GE(easing.yawChange, 0.1f);
+        EXPECT_LE(easing.yawChange, 0.5f);
+        EXPECT_LE(easing.speed, 3.0f);
     }
     // Still outside, with the narrow channel one waypoint ahead: it waits at the mouth.
     Waypoint approach;
