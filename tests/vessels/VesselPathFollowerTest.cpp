@@ -347,6 +347,23 @@ TEST_F(VesselPathFollowerTest, AVesselThatMakesNoWayForAMinuteSearchesAgain) {
     }
 }
 
+TEST_F(VesselPathFollowerTest, ARegionEntryAtTheShoreIsSteeredForHalfABeamAndSeaRoomOffIt) {
+    // Along the bank at z = 0 the corridor crosses each region border (x = 500, 1000) close to the bank.
+    LoadChannel();
+    configuration->SetBool(VesselKey::PathFollowerStayOnStarboard, false);
+    const std::deque<AdjustedNode>& queue = QueueAlong({50.0f, 0.0f, 4.0f}, {1450.0f, 0.0f, 4.0f});
+    int entries = 0;
+    for (const AdjustedNode& waypoint : queue) {
+        if (waypoint.sourcePoint.x == 500.0f || waypoint.sourcePoint.x == 1000.0f) {
+            ++entries;
+            ASSERT_LT(waypoint.sourcePoint.z, 0.5f * vessel.width + 5.0f);  // the node hugs the bank
+            EXPECT_NEAR(waypoint.targetPoint.z, 0.5f * vessel.width + 5.0f, 0.01f);
+            EXPECT_FLOAT_EQ(waypoint.targetPoint.x, waypoint.sourcePoint.x);
+        }
+    }
+    EXPECT_EQ(entries, 2);
+}
+
 TEST_F(VesselPathFollowerTest, StateSixSearchesAgain) {
     LoadChannel();
     vessel.position = {50.0f, 0.0f, 150.0f};

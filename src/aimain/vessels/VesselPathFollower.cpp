@@ -330,6 +330,13 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
         waypoint.sourcePoint = node.GetPoint();
         waypoint.targetPoint = node.GetPoint();
         waypoint.polygon = node.GetPolygon();
+        // A region's path ends on the entry into the next region: the same point as the corridor's entry.
+        const bool entry = std::any_of(regions.begin(), regions.end(), [&node](const auto& region) {
+            return HorizontalDistance(region->GetPoint(), node.GetPoint()) <= kSameNodeTolerance;
+        });
+        if (entry && node.GetLength() > 0.0f) {
+            waypoint.offShore = OffShoreShift(node);
+        }
         const Vec3 from = adjustedNodes.empty() ? position : adjustedNodes.back().sourcePoint;
         waypoint.leg = HorizontalDistance(waypoint.sourcePoint, from);
         // Nodes close together (edges meeting near one corner) say little about the way on: a short
@@ -402,7 +409,7 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
     waypoint.starboardShift = stayOnStarboard && !isGoal ? shift : 0.0f;
 
     waypoint.gate = waypoint.crossing;
-    waypoint.targetPoint = waypoint.sourcePoint;
+    waypoint.targetPoint = waypoint.sourcePoint + waypoint.offShore;
     // The polygon the edge leads into lies wholly beyond the edge's line; the next waypoint need not
     // (on a triangulated mesh the line through an edge can pass beyond it).
     waypoint.beyond = waypoint.polygon != nullptr ? waypoint.polygon->GetCentre() : waypoint.sourcePoint;
@@ -616,6 +623,33 @@ bool VesselPathFollower::HasPassed(const Gate& gate, const Vec3& reference) cons
     const Vec3 aheadSide = (lookAhead - endOne).Cross(along);
     const Vec3 referenceSide = (Flat(reference) - endOne).Cross(along);
     return aheadSide.Dot(referenceSide) > 0.0f;
+}
+
+Vec3 VesselPathFollower::OffShoreShift(const Core::NavEdge& entry) const {
+    if (agent == nullptr || navMesh == nullptr) {
+        return Vec3{};
+    }
+    const float room = 0.5f * agent->GetVesselWidth() + kBendSeaRoom;
+    const Vec3 node = Flat(entry.GetPoint());
+    const Vec3 middle = Flat(entry.GetStart() + entry.GetEnd()) * 0.5f;
+    for (const Vec3* end : {&entry.GetStart(), &entry.GetEnd()}) {
+        const Vec3 outward = Flat(*end) - node;
+        const float toEnd = outward.HorizontalLength();
+        const Vec3 along = Flat(*end) - middle;
+        if (toEnd >= room || along.HorizontalLength() <= 0.0f) {
+            continue;
+        }
+        // The water ends at this end when a point just beyond it is on no polygon the vessel floats in.
+        const Vec3 beyond = along.Normalized();
+        if (FindPolygonOf(*end + beyond) != nullptr) {
+            continue;
+        }
+        // Room off that end, or the middle of an edge too short for it.
+        const float halfLength = along.HorizontalLength();
+        const Vec3 target = halfLength > room ? Flat(*end) - beyond * room : middle;
+        return target - node;
+    }
+    return Vec3{};
 }
 
 bool VesselPathFollower::UnderHull(const Vec3& point) const {

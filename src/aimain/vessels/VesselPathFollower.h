@@ -40,6 +40,9 @@ struct AdjustedNode : Waypoint {
     float turnAdvance = 0.0f;
     /// How far the target point was moved out of that bend.
     OrloMathLib::Vec3 bendShift;
+    /// How far a region entry's target point lies along its edge from the node, away from a shore the
+    /// edge ends at (zero for other waypoints).
+    OrloMathLib::Vec3 offShore;
     /// Polygon the node leads into.
     Core::NavPolygon* polygon = nullptr;
 };
@@ -166,6 +169,11 @@ private:
     void TaperShiftsTowardsGoal();
     /// Works out every steering point again (the queue's front may have changed its predecessor).
     void ReevaluateAdjustedNodes();
+    /// For a region entry whose node lies near an end of its edge where the water ends (a border that
+    /// meets the shore), the shift along the edge that keeps the hull's half beam, its turning radius
+    /// and half its length off that end: the entry is passed by its gate anywhere along the edge, so
+    /// its target need not hug the shore.
+    OrloMathLib::Vec3 OffShoreShift(const Core::NavEdge& entry) const;
     /// Measures the cross-section of a new waypoint (its direction of travel set).
     void MeasureCrossSection(AdjustedNode& waypoint) const;
     /// How far the water suits the vessel from `point` (inside or on `polygon`) along `direction`, up to
