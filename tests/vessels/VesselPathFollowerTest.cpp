@@ -38,6 +38,7 @@ struct FakeVessel : PathVessel, RADAgent {
     float GetVesselLength() const override { return length; }
     float GetVesselHeight() const override { return 4.0f; }
     float GetVesselDraught() const override { return draught; }
+    float GetFullTurnSeconds() const override { return fullTurn; }
     void PlaceAt(const Vec3& at) override {
         position = at;
         placedAt.push_back(at);
@@ -52,6 +53,7 @@ struct FakeVessel : PathVessel, RADAgent {
     float width = 6.0f;
     float length = 0.0f;  // a point, unless a test gives the hull a length
     float draught = 1.1f;
+    float fullTurn = 0.0f;
     std::vector<Vec3> placedAt;
     float objectYaw = 0.0f;
     int stops = 0;
@@ -325,10 +327,16 @@ TEST_F(VesselPathFollowerTest, AVesselThatMakesNoWayForAMinuteSearchesAgain) {
     LoadChannel();
     const struct {
         float step;  // metres per half-second update
+        float fullTurn;
         int lost;
-    } cases[] = {{0.0f, 1}, {0.5f, 0}};
+    } cases[] = {
+        {0.0f, 0.0f, 1},
+        {0.5f, 0.0f, 0},
+        {0.0f, 200.0f, 0},  // a long hull coming round gets the time of a full turn
+    };
     for (const auto& c : cases) {
         vessel.position = {50.0f, 0.0f, 150.0f};
+        vessel.fullTurn = c.fullTurn;
         VesselPathFollower& path = StartOnFirstNode({1650.0f, 0.0f, 150.0f});
         for (int update = 1; update <= 130; ++update) {
             path.WatchWayMade();

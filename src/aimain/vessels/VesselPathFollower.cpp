@@ -193,7 +193,10 @@ void VesselPathFollower::WatchWayMade() {
         wayWatch = {true, steered->sourcePoint, distance, now};
         return;
     }
-    if (now - wayWatch.since < kWayLostSeconds) {
+    // A long hull coming round on its turning circle draws away from the waypoint meanwhile.
+    const double lostAfter =
+        std::max(kWayLostSeconds, agent != nullptr ? double{agent->GetFullTurnSeconds()} : 0.0);
+    if (now - wayWatch.since < lostAfter) {
         return;
     }
     // Aground, pressed against a shore or another hull, or circling a point it cannot make: the way

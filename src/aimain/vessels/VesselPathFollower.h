@@ -68,7 +68,8 @@ public:
     static constexpr float kWayBackReach = 500.0f;
     /// Getting this much nearer to the waypoint steered for counts as making way...
     static constexpr float kWayMadeDistance = 10.0f;
-    /// ...and without it for this long the way is searched again.
+    /// ...and without it for this long (or the time the vessel takes to turn a full circle, if longer)
+    /// the way is searched again.
     static constexpr double kWayLostSeconds = 60.0;
 
     /// Reads its settings from the configuration; starts in mode "Wait".
@@ -97,8 +98,8 @@ public:
     /// failing for every goal.
     OrloMathLib::Vec3 GetSearchStart() const override;
     /// Once per full update, before `Update`: a vessel that has got no nearer to the waypoint it steers
-    /// for (nor passed one) for `kWayLostSeconds` searches its way to the current goal again from where
-    /// it is.
+    /// for (nor passed one) for `kWayLostSeconds`, or a full turn if that takes longer, searches its way
+    /// to the current goal again from where it is.
     void WatchWayMade();
     /// Drops the waypoint queue and the last-goal flag.
     void ClearAdjusted() override;
