@@ -232,8 +232,8 @@ void PathFollower::OnPathFind() {
         goalPolygon = FindPolygonOf(goal);
     }
     if (!pathFindPending) {
-        path->SetParameters(GetPosition(), goal, startPolygon, goalPolygon, GetPathWidth(), GetPathHeight(),
-                            GetPathDepth(), searchTime);
+        path->SetParameters(GetSearchStart(), goal, startPolygon, goalPolygon, GetPathWidth(),
+                            GetPathHeight(), GetPathDepth(), searchTime);
     }
     pathFindPending = false;
     const PathFindState result = navMesh->FindMainPath(path.get());
@@ -286,7 +286,7 @@ void PathFollower::OnMoveThroughRegion() {
             return;
         }
         const Core::NavEdge& entry = *regions[regionIndex];
-        const Vec3 position = GetPosition();
+        const Vec3 position = GetSearchStart();
         LocateStartPolygon(position);
         path->SetParameters(position, entry.GetPoint(), startPolygon, entry.GetPolygon(), GetPathWidth(),
                             GetPathHeight(), GetPathDepth(), searchTime);

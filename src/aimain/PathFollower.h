@@ -85,6 +85,9 @@ public:
     virtual bool IsNodeReached() = 0;
     virtual void Teleport(float x, float y, float z) = 0;
     virtual OrloMathLib::Vec3 GetPosition() const = 0;
+    /// Where searches start from: the agent's position, unless the agent knows better (a vessel
+    /// aground starts from the nearest water it can float in).
+    virtual OrloMathLib::Vec3 GetSearchStart() const { return GetPosition(); }
     /// Width the agent needs (also its clearance requirement).
     virtual float GetPathWidth() const = 0;
     virtual float GetPathHeight() const { return -1.0f; }

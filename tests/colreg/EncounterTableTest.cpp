@@ -160,12 +160,12 @@ TEST_F(EncounterTableTest, HullsThatTouchDuringAnEncounterBothKeepClearOfEachOth
 
 TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwiceTheRange) {
     // Reach: both halves of 30 m plus 8^2 / (2 * 0.2) = 190 m between the centres, plus 16 m/s closing
-    // while turning 30 degrees at 0.3 rad/s: 218 m.
+    // for the least warning time of 20 s (turning 30 degrees at 0.3 rad/s takes only 1.75 s): 510 m.
     own.At(0.0f, 0.0f, 0.0f, 8.0f);
-    other.At(220.0f, 0.0f, kPi, 8.0f);
+    other.At(515.0f, 0.0f, kPi, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_TRUE(table.GetEncounters().empty());
-    other.At(215.0f, 0.0f, kPi, 8.0f);
+    other.At(505.0f, 0.0f, kPi, 8.0f);
     table.RefreshPair(&own, &other);
     EXPECT_EQ(table.GetEncounters().size(), 1u);
     table.RemoveEncountersOf(&own);
@@ -197,12 +197,12 @@ TEST_F(EncounterTableTest, StartsOnlyInRangeOnACollisionCourseAndLivesUntilTwice
 }
 
 TEST_F(EncounterTableTest, LongHullsMeetingSlowlyStartBeforeTheyTouch) {
-    // Two 180 m ships at 3 m/s head-on, 15 m between the bows: their hulls are within the braking
-    // distance (22.5 m) plus the turning distance (6 m/s for 1.75 s), though their centres are farther
-    // apart than either one's half length plus braking.
+    // Two 180 m ships at 3 m/s head-on, 120 m between the bows: their hulls are within the braking
+    // distance (22.5 m) plus the warning distance (6 m/s for 20 s), though their centres are farther
+    // apart than either one's half length plus those.
     own.length = other.length = 180.0f;
     own.At(0.0f, 0.0f, 0.0f, 3.0f);
-    other.At(195.0f, 0.0f, kPi, 3.0f);
+    other.At(300.0f, 0.0f, kPi, 3.0f);
     table.RefreshPair(&own, &other);
     EXPECT_EQ(table.GetEncounters().size(), 1u);
 }
@@ -240,12 +240,12 @@ TEST_F(EncounterTableTest, AGiveWayVesselInANarrowChannelKeepsItsLaneAndSlowsOrW
     // A 180 m ship at 10 m/s along +x meets the other vessel; both have the given waypoints queued.
     // Returns the ship's action alone on its helm (it must give way).
     const auto giveWay = [this](const std::vector<Waypoint>& shipWay, const std::vector<Waypoint>& metWay,
-                                float x, float z, float yaw, float speed) {
+                                float x, float z, float yaw, float speed, float shipZ = 0.0f) {
         FakeEncounterVessel ship;
         FakeEncounterVessel met;
         ship.length = 180.0f;
         ship.width = 28.0f;
-        ship.At(0.0f, 0.0f, 0.0f, 10.0f);
+        ship.At(0.0f, shipZ, 0.0f, 10.0f);
         ship.queue.waypoints = shipWay;
         met.queue.waypoints = metWay;
         met.At(x, z, yaw, speed);
@@ -288,6 +288,15 @@ TEST_F(EncounterTableTest, AGiveWayVesselInANarrowChannelKeepsItsLaneAndSlowsOrW
                 EXPECT_GT(std::fabs(action.yawChange), 0.3f);
             }
         }
+    }
+    // In its lane, met by a vessel coming down that lane (which will not leave it: the player's, or one
+    // on the wrong side), it eases over to port, towards the other lane, still slowly.
+    for (const float z : {-40.0f, -55.0f}) {
+        SCOPED_TRACE(z);
+        const HelmAction easing = giveWay({lane(160.0f)}, {lane(160.0f)}, 300.0f, z, kPi, 6.0f, -40.0f);
+        EXPECT_GE(easing.yawChange, 0.1f);
+        EXPECT_LE(easing.yawChange, 0.5f);
+        EXPECT_LE(easing.speed, 3.0f);
     }
     // Still outside, with the narrow channel one waypoint ahead: it waits at the mouth.
     Waypoint approach;
@@ -481,9 +490,9 @@ TEST_F(EncounterTableTest, AHelmThatGoesFirstLeavesNothingBehindInTheTable) {
 }
 
 TEST_F(EncounterTableTest, TheSweepFindsWhatTheWalkOverEveryPairFinds) {
-    // Two identical fleets in a 3 km square: one refreshed by the table's sweep, one pair by pair.
+    // Two identical fleets in a 6 km square: one refreshed by the table's sweep, one pair by pair.
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> place(0.0f, 3000.0f);
+    std::uniform_real_distribution<float> place(0.0f, 6000.0f);
     std::uniform_real_distribution<float> heading(-kPi, kPi);
     std::uniform_real_distribution<float> speed(0.0f, 12.0f);
     std::vector<std::unique_ptr<FakeEncounterVessel>> swept;

@@ -38,6 +38,7 @@ struct FakeVessel : PathVessel, RADAgent {
     float GetVesselLength() const override { return length; }
     float GetVesselHeight() const override { return 4.0f; }
     float GetVesselDraught() const override { return draught; }
+    float GetFullTurnSeconds() const override { return fullTurn; }
     void PlaceAt(const Vec3& at) override {
         position = at;
         placedAt.push_back(at);
@@ -52,6 +53,7 @@ struct FakeVessel : PathVessel, RADAgent {
     float width = 6.0f;
     float length = 0.0f;  // a point, unless a test gives the hull a length
     float draught = 1.1f;
+    float fullTurn = 0.0f;
     std::vector<Vec3> placedAt;
     float objectYaw = 0.0f;
     int stops = 0;
@@ -289,6 +291,85 @@ TEST_F(VesselPathFollowerTest, BadStartsAreRetriedTheConfiguredNumberOfTimes) {
         EXPECT_EQ(path.GetState(), PathFollower::kStart) << tries;
         EXPECT_EQ(path.GetRestartCount(), 0) << tries;
     }
+}
+
+TEST_F(VesselPathFollowerTest, AVesselAgroundSearchesFromTheNearestWaterItFloatsIn) {
+    // A 1000 x 300 m channel in 100 m sections, each split along z = 60: the strip along z = 0 is 2 m deep.
+    std::ostringstream obj;
+    for (int i = 0; i <= 10; ++i) {
+        obj << "v " << 100 * i << " 0 0\nv " << 100 * i << " 0 60\nv " << 100 * i << " 0 300\n";
+    }
+    for (const int deep : {0, 1}) {
+        obj << (deep != 0 ? "#nav depth unlimited\n" : "#nav depth 2\n");
+        for (int i = 0; i < 10; ++i) {
+            const int a = 3 * i + 1 + deep;
+            obj << "f " << a << " " << a + 1 << " " << a + 4 << " " << a + 3 << "\n";
+        }
+    }
+    LoadMesh(obj.str());
+    const Vec3 goal{950.0f, 0.0f, 200.0f};
+    const Vec3 starts[] = {
+        {500.0f, 0.0f, 30.0f},   // on the shoal, drawing 5 m
+        {500.0f, 0.0f, -40.0f},  // beyond the mesh's outline
+    };
+    for (const Vec3& start : starts) {
+        vessel.draught = 5.0f;
+        vessel.position = start;
+        VesselPathFollower& path = MakeFollower(kMode(PathFollowMode::Wait), {goal});
+        path.StartPath(0, nullptr);
+        EXPECT_LT(Sail(400), 400) << start.z;
+        EXPECT_TRUE(path.IsLastGoalReached()) << start.z;
+        EXPECT_LT((vessel.position - goal).HorizontalLength(), 30.0f) << start.z;
+    }
+}
+
+TEST_F(VesselPathFollowerTest, AVesselThatMakesNoWayForAMinuteSearchesAgain) {
+    LoadChannel();
+    const struct {
+        float step;  // metres per half-second update
+        float fullTurn;
+        int lost;
+    } cases[] = {
+        {0.0f, 0.0f, 1},
+        {0.5f, 0.0f, 0},
+        {0.0f, 200.0f, 0},  // a long hull coming round gets the time of a full turn
+    };
+    for (const auto& c : cases) {
+        vessel.position = {50.0f, 0.0f, 150.0f};
+        vessel.fullTurn = c.fullTurn;
+        VesselPathFollower& path = StartOnFirstNode({1650.0f, 0.0f, 150.0f});
+        for (int update = 1; update <= 130; ++update) {
+            path.WatchWayMade();
+            path.Update();
+            vessel.position.x += c.step;
+            Core::EngineClock::Advance(0.5);
+            if (update == 110) {
+                // Held for 55 s: still on its way.
+                EXPECT_EQ(path.GetWayLostCount(), 0) << c.step;
+            }
+        }
+        EXPECT_EQ(path.GetWayLostCount(), c.lost) << c.step;
+        // Searched again for the same goal, it steers for a node once more.
+        EXPECT_EQ(path.GetGoalIndex(), 0u) << c.step;
+        EXPECT_NE(path.GetCurrentNode(), nullptr) << c.step;
+    }
+}
+
+TEST_F(VesselPathFollowerTest, ARegionEntryAtTheShoreIsSteeredForHalfABeamAndSeaRoomOffIt) {
+    // Along the bank at z = 0 the corridor crosses each region border (x = 500, 1000) close to the bank.
+    LoadChannel();
+    configuration->SetBool(VesselKey::PathFollowerStayOnStarboard, false);
+    const std::deque<AdjustedNode>& queue = QueueAlong({50.0f, 0.0f, 4.0f}, {1450.0f, 0.0f, 4.0f});
+    int entries = 0;
+    for (const AdjustedNode& waypoint : queue) {
+        if (waypoint.sourcePoint.x == 500.0f || waypoint.sourcePoint.x == 1000.0f) {
+            ++entries;
+            ASSERT_LT(waypoint.sourcePoint.z, 0.5f * vessel.width + 5.0f);  // the node hugs the bank
+            EXPECT_NEAR(waypoint.targetPoint.z, 0.5f * vessel.width + 5.0f, 0.01f);
+            EXPECT_FLOAT_EQ(waypoint.targetPoint.x, waypoint.sourcePoint.x);
+        }
+    }
+    EXPECT_EQ(entries, 2);
 }
 
 TEST_F(VesselPathFollowerTest, StateSixSearchesAgain) {

@@ -211,6 +211,9 @@ void AIAgentVessel::KeepOnNavMesh() {
 }
 
 HelmAction AIAgentVessel::Decide() {
+    if (VesselPathFollower* follower = GetVesselPathFollower()) {
+        follower->WatchWayMade();
+    }
     _pathFollower->Update();
     commandHandler->Update();
     helm->RemoveFinishedBehaviours();
@@ -488,6 +491,16 @@ float AIAgentVessel::GetTurningRadius() const {
     const PhysicsModel* model = typeRecord->GetPhysicsModel();
     const float speed = std::max(control ? control->speed : 0.0f, model->GetPreferredSpeed());
     return 0.5f * model->GetTurnDiameter(speed);
+}
+
+float AIAgentVessel::GetFullTurnSeconds() const {
+    if (!typeRecord) {
+        return 0.0f;
+    }
+    const PhysicsModel* model = typeRecord->GetPhysicsModel();
+    const float speed = std::max(control ? control->speed : 0.0f, model->GetPreferredSpeed());
+    const float rate = model->GetTurnRate(speed);
+    return rate > 0.0f ? 2.0f * HorizontalGeometry::kPi / rate : 0.0f;
 }
 
 float AIAgentVessel::GetStopShortOfGoal() const {

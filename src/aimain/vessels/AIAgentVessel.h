@@ -138,6 +138,7 @@ public:
     float GetVesselLength() const override;
     /// At the preferred speed, or the speed sailed when faster.
     float GetTurningRadius() const override;
+    float GetFullTurnSeconds() const override;
     /// While following an object: half of each hull and the configured following distance apart.
     float GetStopShortOfGoal() const override;
     void PlaceAt(const OrloMathLib::Vec3& position) override;

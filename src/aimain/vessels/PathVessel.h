@@ -23,6 +23,8 @@ public:
     virtual float GetVesselLength() const { return 0.0f; }
     /// Radius of the circle the vessel turns on at its sailing speed; 0 when it turns on the spot.
     virtual float GetTurningRadius() const { return 0.0f; }
+    /// Seconds the vessel takes to turn a full circle at its sailing speed; 0 when not known.
+    virtual float GetFullTurnSeconds() const { return 0.0f; }
     /// How far short of its goal the vessel is to lie stopped (following another vessel, say); negative
     /// when it is not to stop short of it.
     virtual float GetStopShortOfGoal() const { return -1.0f; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <queue>
 
 #include "Core/EngineClock.h"
 #include "Core/NavEdge.h"
@@ -129,6 +130,87 @@ void VesselPathFollower::OnInvalidStart() {
     }
 }
 
+Vec3 VesselPathFollower::GetSearchStart() const {
+    const Vec3 position = GetPosition();
+    Vec3 water;
+    if (navMesh == nullptr || FindPolygonOf(position) != nullptr || !FindWaterNear(position, water)) {
+        return position;
+    }
+    return water;
+}
+
+bool VesselPathFollower::FindWaterNear(const Vec3& point, Vec3& water) const {
+    Vec3 onMesh;
+    const Core::NavPolygon* first = navMesh->FindPolygon(point, -1.0f, &onMesh, kWayBackReach);
+    if (first == nullptr) {
+        return false;
+    }
+    // Nearest polygons first, through the mesh's neighbours, until one is deep enough.
+    const float depth = GetPathDepth();
+    using Entry = std::pair<float, const Core::NavPolygon*>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    std::vector<char> seen(navMesh->GetPolygons().size(), 0);
+    seen[static_cast<std::size_t>(first->GetIndex())] = 1;
+    open.emplace(HorizontalDistance(point, first->ClosestPointXZ(point)), first);
+    while (!open.empty()) {
+        const auto [distance, polygon] = open.top();
+        open.pop();
+        if (distance > kWayBackReach) {
+            return false;
+        }
+        if (polygon->Admits(0.0f, depth)) {
+            // Half a beam inside, so that the search does not start on the polygon's very border.
+            const Vec3 nearest = polygon->ClosestPointXZ(point);
+            const Vec3 inward = Flat(polygon->GetCentre() - nearest);
+            const float step = std::min(0.5f * GetPathWidth() + 1.0f, 0.5f * inward.HorizontalLength());
+            water = nearest + inward.Normalized() * step;
+            return true;
+        }
+        for (const Core::NavPolygon* neighbour : polygon->GetNeighbours()) {
+            char& visited = seen[static_cast<std::size_t>(neighbour->GetIndex())];
+            if (visited == 0) {
+                visited = 1;
+                open.emplace(HorizontalDistance(point, neighbour->ClosestPointXZ(point)), neighbour);
+            }
+        }
+    }
+    return false;
+}
+
+void VesselPathFollower::WatchWayMade() {
+    // Only while sailing along a path: waiting in "Start" (stopped at a last goal, paused by an order)
+    // and searching are no lost way.
+    const AdjustedNode* steered = GetCurrentNode();
+    if ((state != kMoveToGoal && state != kReached) || steered == nullptr) {
+        wayWatch.watching = false;
+        return;
+    }
+    const double now = Core::EngineClock::NowSeconds();
+    const float distance = HorizontalDistance(GetPosition(), steered->targetPoint);
+    if (!wayWatch.watching ||
+        HorizontalDistance(wayWatch.waypoint, steered->sourcePoint) > kSameNodeTolerance ||
+        distance < wayWatch.nearest - kWayMadeDistance) {
+        wayWatch = {true, steered->sourcePoint, distance, now};
+        return;
+    }
+    // A long hull coming round on its turning circle draws away from the waypoint meanwhile.
+    const double lostAfter =
+        std::max(kWayLostSeconds, agent != nullptr ? double{agent->GetFullTurnSeconds()} : 0.0);
+    if (now - wayWatch.since < lostAfter) {
+        return;
+    }
+    // Aground, pressed against a shore or another hull, or circling a point it cannot make: the way
+    // from here may differ (and starts from the nearest water when aground).
+    // Not `StartPath`: its mode hooks would draw a new destination.
+    wayWatch.watching = false;
+    ++wayLostCount;
+    ClearCorridor();
+    pathFindPending = false;
+    startPolygon = nullptr;
+    path->Reset();
+    SetState(kPathFind);
+}
+
 void VesselPathFollower::OnUseRAD() {
     RADAgent* deployed = agent != nullptr ? agent->GetRADAgent() : nullptr;
     DeployArea* area = deployed != nullptr ? deployed->GetDeployArea() : nullptr;
@@ -251,6 +333,13 @@ void VesselPathFollower::UpkeepAdjustedNodes(const std::vector<const Core::NavEd
         waypoint.sourcePoint = node.GetPoint();
         waypoint.targetPoint = node.GetPoint();
         waypoint.polygon = node.GetPolygon();
+        // A region's path ends on the entry into the next region: the same point as the corridor's entry.
+        const bool entry = std::any_of(regions.begin(), regions.end(), [&node](const auto& region) {
+            return HorizontalDistance(region->GetPoint(), node.GetPoint()) <= kSameNodeTolerance;
+        });
+        if (entry && node.GetLength() > 0.0f) {
+            waypoint.offShore = OffShoreShift(node);
+        }
         const Vec3 from = adjustedNodes.empty() ? position : adjustedNodes.back().sourcePoint;
         waypoint.leg = HorizontalDistance(waypoint.sourcePoint, from);
         // Nodes close together (edges meeting near one corner) say little about the way on: a short
@@ -323,7 +412,7 @@ void VesselPathFollower::SteerWaypoint(std::size_t index) {
     waypoint.starboardShift = stayOnStarboard && !isGoal ? shift : 0.0f;
 
     waypoint.gate = waypoint.crossing;
-    waypoint.targetPoint = waypoint.sourcePoint;
+    waypoint.targetPoint = waypoint.sourcePoint + waypoint.offShore;
     // The polygon the edge leads into lies wholly beyond the edge's line; the next waypoint need not
     // (on a triangulated mesh the line through an edge can pass beyond it).
     waypoint.beyond = waypoint.polygon != nullptr ? waypoint.polygon->GetCentre() : waypoint.sourcePoint;
@@ -537,6 +626,33 @@ bool VesselPathFollower::HasPassed(const Gate& gate, const Vec3& reference) cons
     const Vec3 aheadSide = (lookAhead - endOne).Cross(along);
     const Vec3 referenceSide = (Flat(reference) - endOne).Cross(along);
     return aheadSide.Dot(referenceSide) > 0.0f;
+}
+
+Vec3 VesselPathFollower::OffShoreShift(const Core::NavEdge& entry) const {
+    if (agent == nullptr || navMesh == nullptr) {
+        return Vec3{};
+    }
+    const float room = 0.5f * agent->GetVesselWidth() + kBendSeaRoom;
+    const Vec3 node = Flat(entry.GetPoint());
+    const Vec3 middle = Flat(entry.GetStart() + entry.GetEnd()) * 0.5f;
+    for (const Vec3* end : {&entry.GetStart(), &entry.GetEnd()}) {
+        const Vec3 outward = Flat(*end) - node;
+        const float toEnd = outward.HorizontalLength();
+        const Vec3 along = Flat(*end) - middle;
+        if (toEnd >= room || along.HorizontalLength() <= 0.0f) {
+            continue;
+        }
+        // The water ends at this end when a point just beyond it is on no polygon the vessel floats in.
+        const Vec3 beyond = along.Normalized();
+        if (FindPolygonOf(*end + beyond) != nullptr) {
+            continue;
+        }
+        // Room off that end, or the middle of an edge too short for it.
+        const float halfLength = along.HorizontalLength();
+        const Vec3 target = halfLength > room ? Flat(*end) - beyond * room : middle;
+        return target - node;
+    }
+    return Vec3{};
 }
 
 bool VesselPathFollower::UnderHull(const Vec3& point) const {

@@ -40,6 +40,9 @@ struct AdjustedNode : Waypoint {
     float turnAdvance = 0.0f;
     /// How far the target point was moved out of that bend.
     OrloMathLib::Vec3 bendShift;
+    /// How far a region entry's target point lies along its edge from the node, away from a shore the
+    /// edge ends at (zero for other waypoints).
+    OrloMathLib::Vec3 offShore;
     /// Polygon the node leads into.
     Core::NavPolygon* polygon = nullptr;
 };
@@ -61,6 +64,13 @@ public:
     static constexpr float kCrossSectionProbeDistance = 150.0f;
     /// The look-ahead point of the passing test lies this far ahead of the vessel.
     static constexpr float kLookAheadDistance = 5.0f;
+    /// A vessel aground looks this far for water it floats in; farther off it is lost, not aground.
+    static constexpr float kWayBackReach = 500.0f;
+    /// Getting this much nearer to the waypoint steered for counts as making way...
+    static constexpr float kWayMadeDistance = 10.0f;
+    /// ...and without it for this long (or the time the vessel takes to turn a full circle, if longer)
+    /// the way is searched again.
+    static constexpr double kWayLostSeconds = 60.0;
 
     /// Reads its settings from the configuration; starts in mode "Wait".
     VesselPathFollower(Core::NavMesh* mesh, PathVessel* vessel, const AgentConfiguration& configuration);
@@ -83,6 +93,14 @@ public:
     void OnUseRAD() override;
     /// Retries the search up to the configured number of times, then waits in "Start".
     void OnInvalidStart() override;
+    /// The vessel's position; aground (no water under it deep enough for its draught, or off the mesh)
+    /// the nearest such water within `kWayBackReach`, so that a search finds a way off instead of
+    /// failing for every goal.
+    OrloMathLib::Vec3 GetSearchStart() const override;
+    /// Once per full update, before `Update`: a vessel that has got no nearer to the waypoint it steers
+    /// for (nor passed one) for `kWayLostSeconds`, or a full turn if that takes longer, searches its way
+    /// to the current goal again from where it is.
+    void WatchWayMade();
     /// Drops the waypoint queue and the last-goal flag.
     void ClearAdjusted() override;
 
@@ -106,6 +124,8 @@ public:
     /// remaining entries (the goal last); empty while nothing is planned.
     std::vector<OrloMathLib::Vec3> GetPlannedWay() const;
     int GetRestartCount() const { return restartCount; }
+    /// How often `WatchWayMade` has searched the way again.
+    int GetWayLostCount() const { return wayLostCount; }
     float GetFirstGoalYaw() const { return firstGoalYaw; }
     void SetFirstGoalYaw(float yaw) { firstGoalYaw = yaw; }
     /// The variable the agent's stored "FirstGlobalGoalYaw" is bound to.
@@ -150,6 +170,11 @@ private:
     void TaperShiftsTowardsGoal();
     /// Works out every steering point again (the queue's front may have changed its predecessor).
     void ReevaluateAdjustedNodes();
+    /// For a region entry whose node lies near an end of its edge where the water ends (a border that
+    /// meets the shore), the shift along the edge that keeps the hull's half beam, its turning radius
+    /// and half its length off that end: the entry is passed by its gate anywhere along the edge, so
+    /// its target need not hug the shore.
+    OrloMathLib::Vec3 OffShoreShift(const Core::NavEdge& entry) const;
     /// Measures the cross-section of a new waypoint (its direction of travel set).
     void MeasureCrossSection(AdjustedNode& waypoint) const;
     /// How far the water suits the vessel from `point` (inside or on `polygon`) along `direction`, up to
@@ -161,6 +186,9 @@ private:
                                                 const OrloMathLib::Vec3& point) const;
     /// True when the look-ahead point and the reference lie strictly on the same side of the gate's line.
     bool HasPassed(const Gate& gate, const OrloMathLib::Vec3& reference) const;
+    /// The nearest point, within `kWayBackReach` of `point`, of a polygon the vessel floats in, moved
+    /// half a beam inside it; false when there is none.
+    bool FindWaterNear(const OrloMathLib::Vec3& point, OrloMathLib::Vec3& water) const;
     /// The goal point, then the deployer's pick; keeps the goals as they are when nothing is found.
     void TakeDeployedDestination(RADAgent* agent);
 
@@ -173,6 +201,14 @@ private:
     bool stayOnStarboard;
     bool lastGoalReached = false;
     int restartCount = 0;
+    /// The waypoint watched by `WatchWayMade`, the nearest the vessel has come to it and since when.
+    struct WayWatch {
+        bool watching = false;
+        OrloMathLib::Vec3 waypoint;
+        float nearest = 0.0f;
+        double since = 0.0;
+    } wayWatch;
+    int wayLostCount = 0;
     double lastEvaluationMs = 0.0;
     float adjustedNodeEvaluationTimeMs;
     float adjustedNodeConstructionDistance;

@@ -1,6 +1,7 @@
 #include "aimain/vessels/colreg/ColregBehavior.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "OrloMathLib/HorizontalGeometry.h"
 #include "aimain/vessels/VesselAgentConfigurationManager.h"
@@ -157,7 +158,54 @@ bool ColregBehavior::AddChannelGiveWayPieces() {
                               ? std::max(kSteerageShare * _vessel->GetPreferredSpeed(), kLeastSteerageSpeed)
                               : kLeastSteerageSpeed;
     const float steerage = std::min(slowest, maxSpeed);
-    AddPiece(-kPi, kPi, 0.0f, steerage, 1.0f, 0.0f, 0.0f);
-    AddPiece(-kPi, kPi, steerage, maxSpeed, 1.0f, 0.0f, -1.0f);
+    // Any heading along the lane, unless the other vessel comes down the own lane: then the way out is
+    // to port of it, towards the other lane.
+    float low = -kPi;
+    float high = kPi;
+    if (where == NarrowChannel::Inside && LaneToPort(low, high)) {
+        AddPiece(-kPi, low, 0.0f, steerage, kOutOfLaneShare, 0.0f, 0.0f);
+        AddPiece(-kPi, low, steerage, maxSpeed, kOutOfLaneShare, 0.0f, -kOutOfLaneShare);
+        AddPiece(high, kPi, 0.0f, steerage, kOutOfLaneShare, 0.0f, 0.0f);
+        AddPiece(high, kPi, steerage, maxSpeed, kOutOfLaneShare, 0.0f, -kOutOfLaneShare);
+    }
+    AddPiece(low, high, 0.0f, steerage, 1.0f, 0.0f, 0.0f);
+    AddPiece(low, high, steerage, maxSpeed, 1.0f, 0.0f, -1.0f);
     return true;
+}
+
+bool ColregBehavior::LaneToPort(float& low, float& high) const {
+    const WaypointQueue* queue = _participant->agent->GetWaypointQueue();
+    Waypoint steered;
+    if (queue == nullptr || !queue->GetCurrentWaypoint(steered) || !steered.channelFlag) {
+        return false;
+    }
+    // A channel waypoint's gate is the channel's cross-section: along it lies the way across, square
+    // to it the way along the channel, both turned to the own heading's side and starboard.
+    const Vec3 forward = _vessel->GetForward();
+    const Vec3 port = _vessel->GetSide();
+    Vec3 starboard = HorizontalGeometry::Flat(steered.gate.endTwo - steered.gate.endOne).Normalized();
+    if (starboard.Dot(port) > 0.0f) {
+        starboard = starboard * -1.0f;
+    }
+    const Vec3 along{-starboard.z, 0.0f, starboard.x};
+    const Vec3 ahead = along.Dot(forward) < 0.0f ? along * -1.0f : along;
+    // Only a vessel met on an opposite course comes down the own lane.
+    if (_otherAgent->GetForward().Dot(ahead) > -kMeetingCosine) {
+        return false;
+    }
+    // The other vessel keeps its own lane when it lies to port of the own lane by both half beams.
+    const VesselGeometry::BoxCorners ownHull = _participant->agent->GetHullBox();
+    const VesselGeometry::BoxCorners otherHull = _otherAgent->GetHullBox();
+    const float halfBeams = 0.5f * (HorizontalGeometry::HorizontalDistance(ownHull[0], ownHull[1]) +
+                                    HorizontalGeometry::HorizontalDistance(otherHull[0], otherHull[1]));
+    const float otherToStarboard =
+        HorizontalGeometry::Flat(_otherAgent->GetPosition() - steered.targetPoint).Dot(starboard);
+    if (otherToStarboard < -halfBeams) {
+        return false;
+    }
+    // Bearing of the way along the channel from the own heading, positive to port.
+    const float way = std::atan2(ahead.Dot(port), ahead.Dot(forward));
+    low = std::clamp(way + kLaneChangeLeast, -kPi, kPi);
+    high = std::clamp(way + kLaneChangeMost, -kPi, kPi);
+    return low < high;
 }

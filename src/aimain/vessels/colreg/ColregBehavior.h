@@ -21,6 +21,14 @@ public:
     /// The speed that still steers: this share of the preferred speed, and at least kLeastSteerageSpeed.
     static constexpr float kSteerageShare = 0.25f;
     static constexpr float kLeastSteerageSpeed = 0.5f;
+    /// Meeting a vessel that comes down the own lane in a narrow channel, the vessel turns this far
+    /// (radians) to port of its way, at least and at most...
+    static constexpr float kLaneChangeLeast = 0.1f;
+    static constexpr float kLaneChangeMost = 0.5f;
+    /// ...and any other heading scores this share. Met means on a course within 60 degrees of the
+    /// opposite one.
+    static constexpr float kOutOfLaneShare = 0.3f;
+    static constexpr float kMeetingCosine = 0.5f;
 
     /// Priority from the configuration ("ColregBehaviorsEnabled", "ColregBehaviorsPriority").
     ColregBehavior(Participant* participant, EncounterVessel* otherAgent);
@@ -64,6 +72,11 @@ protected:
     /// (inside), or to a stop outside the mouth (about to enter), so that the other vessel gets
     /// through or both come into their lanes.
     bool AddChannelGiveWayPieces();
+    /// When a vessel met in a narrow channel comes down the own lane (it lies less than both half beams
+    /// to port of the own steering point, or to starboard of it), the range of headings to port of the
+    /// channel's direction that take the vessel towards the other lane (bearings from the own heading,
+    /// positive to port); false otherwise.
+    bool LaneToPort(float& low, float& high) const;
 
     EncounterVessel* _otherAgent;
     Participant* _participant;

@@ -95,12 +95,13 @@ float PairReach(const EncounterVessel& a, const EncounterVessel& b, float factor
         0.5f * (a.GetLength() + b.GetLength()) + std::max(BrakingDistanceOf(a), BrakingDistanceOf(b)),
         kMaxReach);
     const float closing = (VelocityOf(a) - VelocityOf(b)).HorizontalLength();
-    const float turning = closing * std::max(TurnAwayTime(a), TurnAwayTime(b));
+    const float turning = closing * std::max({TurnAwayTime(a), TurnAwayTime(b), kLeastWarningTime});
     return std::min(braking + turning, kMaxTurningReach) * factor;
 }
 
 float ReachShare(const EncounterVessel& vessel, float longestTurnAwayTime) {
-    return std::min(std::min(ReachOf(vessel), kMaxReach) + vessel.GetSpeed() * longestTurnAwayTime,
+    return std::min(std::min(ReachOf(vessel), kMaxReach) +
+                        vessel.GetSpeed() * std::max(longestTurnAwayTime, kLeastWarningTime),
                     kMaxTurningReach);
 }
 

@@ -15,6 +15,10 @@ inline constexpr float kMaxReach = 500.0f;
 /// the slowest hull about 40 s to turn.
 inline constexpr float kMaxTurningReach = 1000.0f;
 
+/// The pair's reach covers at least the distance it closes in this many seconds: with quick-turning
+/// hulls the time to turn away alone leaves the encounter to start with the hulls metres apart.
+inline constexpr float kLeastWarningTime = 20.0f;
+
 /// Outcome of sweeping one hull along the pair's relative velocity against the other.
 struct CollisionPrediction {
     bool hit = false;
@@ -33,7 +37,8 @@ float ReachOf(const EncounterVessel& vessel);
 /// hardly moves.
 float TurnAwayTime(const EncounterVessel& vessel);
 /// Both half lengths plus the longer braking distance (at most kMaxReach), plus the distance the pair
-/// closes while the slower-turning vessel turns away (at most kMaxTurningReach in all), times factor.
+/// closes while the slower-turning vessel turns away, or in kLeastWarningTime if longer (at most
+/// kMaxTurningReach in all), times factor.
 float PairReach(const EncounterVessel& a, const EncounterVessel& b, float factor);
 /// An upper bound of the vessel's share of any pair reach (factor 1), given the longest turn-away time
 /// of all vessels: two vessels farther apart than their two shares are never in range.
