@@ -182,7 +182,11 @@ void PathFollower::StartPath(unsigned firstGoal, Core::NavPolygon* startHint) {
         SetState(kStart);
         return;
     }
-    goalIndex = firstGoal;
+    SearchGoal(firstGoal, startHint);
+}
+
+void PathFollower::SearchGoal(unsigned goal, Core::NavPolygon* startHint) {
+    goalIndex = goal;
     ClearCorridor();
     // A search still pending belongs to the old goal.
     pathFindPending = false;

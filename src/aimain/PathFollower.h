@@ -102,6 +102,9 @@ public:
     /// holds the position). "Roam" without goals draws one first; "UseRAD" asks the deployer first.
     /// Without such a goal the state becomes "Start".
     void StartPath(unsigned firstGoal, Core::NavPolygon* startHint);
+    /// Searches anew for goal `goal` (an index into the goals) from where the agent is, without the
+    /// modes' hooks: the corridor and any pending search are dropped.
+    void SearchGoal(unsigned goal, Core::NavPolygon* startHint);
     /// Deployment restart: "Idle", goals and corridor dropped, then start again at goal 0.
     void RestartGoals();
 

@@ -204,11 +204,7 @@ void VesselPathFollower::WatchWayMade() {
     // Not `StartPath`: its mode hooks would draw a new destination.
     wayWatch.watching = false;
     ++wayLostCount;
-    ClearCorridor();
-    pathFindPending = false;
-    startPolygon = nullptr;
-    path->Reset();
-    SetState(kPathFind);
+    SearchGoal(goalIndex, nullptr);
 }
 
 void VesselPathFollower::OnUseRAD() {
